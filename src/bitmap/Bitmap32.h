@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bitmap/DrawingSurface.h"
+#include "bitmap/Rect.h"
+
+namespace gazou {
+
+// Raised by the pixel buffer's operations; the message is shown to the user as it stands.
+class TBitmapError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A picture's pixel memory may not reach 2^31 bytes: offsets are 32-bit signed.
+inline constexpr int64_t kMaxPixelBytes = int64_t{1} << 31;
+bool FitsPixelLimit(int64_t width, int64_t height);
+
+// The one picture type: 32 bits per pixel, rows stored bottom-up, each pixel
+// blue, green, red and a fourth byte that carries no meaning.
+class TBitmap32 {
+public:
+    TBitmap32();
+    ~TBitmap32();
+    TBitmap32(const TBitmap32&) = delete;
+    TBitmap32& operator=(const TBitmap32&) = delete;
+
+    // Non-null exactly while the buffer owns pixel memory.
+    const void* Handle() const { return Bits; }
+    TDrawingSurface& Canvas() { return *CanvasSurface; }
+
+    uint8_t* Bits = nullptr;
+    int32_t Width = 0;
+    int32_t Height = 0;
+
+    bool Empty() const { return Bits == nullptr || Width <= 0 || Height <= 0; }
+
+    // Address of pixel (x, y), y = 0 at the top; null when Empty. No range check.
+    uint8_t* PixelPtr(int32_t x, int32_t y) const {
+        if (Empty()) return nullptr;
+        return Bits + 4 * (static_cast<int64_t>(Width) * (Height - 1 - y) + x);
+    }
+
+    void Clear();
+    // New storage filled with colour (fourth byte 0); Empty when a side is not
+    // positive or the pixel memory would break the size limit.
+    void SetSize(int32_t width, int32_t height, TColor colour);
+    std::unique_ptr<TBitmap32> Clone() const;
+
+    void DrawTo(TDrawingSurface& target, const TRect& rect) const;
+    void CopyFrom(const TBitmap32& source, const TRect& rect);
+
+    void SaveToJpegStream(std::ostream& stream, uint8_t quality) const;
+    void SaveToJpegFile(const std::string& fileName, uint8_t quality) const;
+    void LoadFromStream(std::istream& stream);
+    void LoadFromFile(const std::string& fileName);
+
+    // Replaces the pixels with those of other, taking over its memory; other becomes Empty.
+    void TakeOver(TBitmap32& other);
+
+private:
+    struct FreeDeleter {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, FreeDeleter> Storage;
+    std::unique_ptr<TDrawingSurface> CanvasSurface;
+};
+
+}  // namespace gazou
