@@ -1,0 +1,45 @@
+#include "processing/ui/CancelDlg.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace gazou {
+
+TCancelDlg::TCancelDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      CommentLabel(new QLabel(QStringLiteral("CommentLabel"), this)),
+      CancelBtn(new QPushButton(QStringLiteral("&Cancel"), this)) {
+    setObjectName(QStringLiteral("CancelDlg"));
+    setWindowTitle(QStringLiteral("Processing..."));
+    setModal(true);
+    CommentLabel->setObjectName(QStringLiteral("CommentLabel"));
+    CommentLabel->setAlignment(Qt::AlignCenter);
+    CommentLabel->setWordWrap(true);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setGeometry(77, 53, 81, 27);
+    CancelBtn->setAutoDefault(false);
+    connect(CancelBtn, &QPushButton::clicked, this, &TCancelDlg::reject);
+    FormCreate();
+}
+
+void TCancelDlg::FormCreate() {
+    setFixedSize(238, 87);
+    CommentLabel->setGeometry(0, 0, 238, 41);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+QString TCancelDlg::ProgressText(double fraction) {
+    // QString's formatting ignores the user's locale: the point stays a point.
+    return QString::asprintf("%.2f %%", fraction * 100.0);
+}
+
+void TCancelDlg::SetProgress(double fraction) { CommentLabel->setText(ProgressText(fraction)); }
+
+void TCancelDlg::reject() { done(prCancelled); }
+
+}  // namespace gazou

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace gazou {
+
+// Result codes of a processing run; the dialog's result doubles as the
+// cancel flag that the running effect polls.
+enum TProcessingResult : int {
+    prRunning = 0,
+    prFinished = 1,
+    prCancelled = 2,
+    prNotImplemented = 5,
+    prFailed = -1,
+};
+
+// The modal progress dialog of a processing run.
+class TCancelDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCancelDlg(QWidget* parent);
+
+    QLabel* CommentLabel;
+    QPushButton* CancelBtn;
+
+    // Shows fraction as a percentage with two decimals ("37.50 %").
+    void SetProgress(double fraction);
+    static QString ProgressText(double fraction);
+
+    // Cancel, Escape and closing the window all mean "cancelled" and nothing else.
+    void reject() override;
+
+private:
+    void FormCreate();
+};
+
+}  // namespace gazou

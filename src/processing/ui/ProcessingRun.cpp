@@ -1,0 +1,93 @@
+#include <QCoreApplication>
+#include <QLayout>
+#include <QTabWidget>
+
+#include "app/ui/Form1.h"
+#include "processing/core/ColourEffects.h"
+#include "processing/core/Gunya.h"
+#include "processing/core/Rigid.h"
+#include "processing/core/SourceArea.h"
+#include "processing/ui/CancelDlg.h"
+#include "view/ui/CutOutShape.h"
+#include "view/ui/PaintBox.h"
+
+namespace gazou {
+
+void TForm1::ActionMakeExecute(TAction* sender) {
+    DstBitmap->Clear();
+    const TRect source = Shape_CutOut->isVisible() && ActionSelectAreaFree->Checked()
+                             ? CutOutToSourceRect(CutOutRect, SrcBitmap->Width, SrcBitmap->Height)
+                             : TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height};
+    if (source.Width() < 1 || source.Height() < 1) return;
+
+    // The result is made at the size the result page shows it, so that page
+    // must be in front and laid out before it is measured.
+    if (PageControl1->currentWidget() != TabSheetDst) {
+        ShowPage(TabSheetDst);
+        if (TabSheetDst->layout()) TabSheetDst->layout()->activate();
+    }
+    const TSize output = OutputSize(PaintBoxDst->width(), PaintBoxDst->height(), source);
+    DstBitmap->SetSize(output.Width, output.Height, clBlack);
+    DstBitmap->CopyFrom(*SrcBitmap, source);
+    StartProcessing(sender ? sender->Tag : 0);
+}
+
+void TForm1::StartProcessing(int effectTag) {
+    QCoreApplication::postEvent(this, new TStartEffectEvent(effectTag));
+    CancelDlg->setResult(prRunning);
+    CancelDlg->exec();
+    ShowPage(TabSheetDst);
+    PaintBoxDst->update();
+    switch (ProcessingResult()) {
+        case prFinished: break;
+        case prCancelled: ShowMessage(QStringLiteral("キャンセルされました")); break;
+        case prNotImplemented: ShowMessage(QStringLiteral("その画像処理は実装されていません")); break;
+        default: ShowMessage(QStringLiteral("原因不明の終了")); break;
+    }
+}
+
+int TForm1::ProcessingResult() const { return CancelDlg->result(); }
+
+void TForm1::RunEffect(int effectTag) {
+    try {
+        switch (effectTag) {
+            case 1: MakeNoEffect(); break;
+            case 2: MakeMonochrome(); break;
+            case 3: MakeNegative(); break;
+            case 4: MakeRigid(); break;
+            case 5: MakeVivid(); break;
+            case 99: MakeGunya(); break;
+            default: CancelDlg->done(prNotImplemented); break;
+        }
+    } catch (...) {
+        // A failed effect must not leave the modal dialog waiting for ever;
+        // the error itself goes on to the error report.
+        if (ProcessingResult() == prRunning) CancelDlg->done(prFailed);
+        throw;
+    }
+}
+
+bool TForm1::AfterRow(int32_t y) {
+    QCoreApplication::processEvents();
+    if (ProcessingResult() == prCancelled) return false;
+    CancelDlg->SetProgress(static_cast<double>(y) / DstBitmap->Height);
+    return true;
+}
+
+void TForm1::FinishEffect() {
+    if (ProcessingResult() == prRunning) CancelDlg->done(prFinished);
+}
+
+void TForm1::RunRows(void (*kernel)(TBitmap32&, const TRowHook&)) {
+    kernel(*DstBitmap, [this](int32_t y) { return AfterRow(y); });
+    FinishEffect();
+}
+
+void TForm1::MakeNoEffect() { CancelDlg->done(prFinished); }
+void TForm1::MakeMonochrome() { RunRows(&ApplyMonochrome); }
+void TForm1::MakeNegative() { RunRows(&ApplyNegative); }
+void TForm1::MakeRigid() { RunRows(&ApplyRigid); }
+void TForm1::MakeVivid() { RunRows(&ApplyVivid); }
+void TForm1::MakeGunya() { RunRows(&ApplyGunya); }
+
+}  // namespace gazou

@@ -1,0 +1,35 @@
+#include "view/ui/PaintBox.h"
+
+#include <QMouseEvent>
+#include <stdexcept>
+
+namespace gazou {
+
+TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
+    // The handler fills every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TDrawingSurface& TPaintBox::Canvas() {
+    if (!CurrentCanvas) throw std::logic_error("paint box canvas used outside its paint");
+    return *CurrentCanvas;
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+    if (!OnPaint) return;
+    QPainter painter(this);
+    TPainterSurface surface(painter);
+    CurrentCanvas = &surface;
+    struct Reset {
+        TDrawingSurface*& canvas;
+        ~Reset() { canvas = nullptr; }
+    } reset{CurrentCanvas};
+    OnPaint();
+}
+
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (OnDblClick) OnDblClick();
+}
+
+}  // namespace gazou

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "bitmap/Rect.h"
+#include "view/ui/PainterSurface.h"
+
+namespace gazou {
+
+// A control that holds no picture: its paint handler draws everything from
+// the document state on every paint.
+class TPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaintBox(QWidget* parent);
+
+    std::function<void()> OnPaint;
+    std::function<void()> OnDblClick;
+
+    TRect ClientRect() const { return TRect{0, 0, width(), height()}; }
+    // The drawing surface; valid only while OnPaint runs.
+    TDrawingSurface& Canvas();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    TDrawingSurface* CurrentCanvas = nullptr;
+};
+
+}  // namespace gazou

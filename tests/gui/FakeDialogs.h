@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/ui/Form1.h"
+#include "app/ui/UserDialogs.h"
+
+namespace gazou::test {
+
+// Answers the program's questions in tests and records what was asked.
+struct TFakeDialogsState {
+    QStringList Messages;
+    QStringList ErrorReports;
+    bool ErrorReportAnswer = true;
+    std::deque<std::optional<QString>> OpenAnswers;
+    std::deque<std::optional<QString>> SaveAnswers;
+    std::vector<TFileDialog> OpenDialogsShown;
+    std::vector<TFileDialog> SaveDialogsShown;
+    // Runs when a message box appears (e.g. to look at the window then).
+    std::function<void(const QString&)> OnMessage;
+};
+
+class TFakeDialogs : public TUserDialogs {
+public:
+    explicit TFakeDialogs(std::shared_ptr<TFakeDialogsState> state) : State(std::move(state)) {}
+    void ShowMessage(QWidget*, const QString& text) override {
+        State->Messages << text;
+        if (State->OnMessage) State->OnMessage(text);
+    }
+    bool ShowErrorReport(const QString& text) override {
+        State->ErrorReports << text;
+        return State->ErrorReportAnswer;
+    }
+    std::optional<QString> ExecuteOpenDialog(QWidget*, const TFileDialog& dialog) override {
+        State->OpenDialogsShown.push_back(dialog);
+        return Next(State->OpenAnswers);
+    }
+    std::optional<QString> ExecuteSaveDialog(QWidget*, const TFileDialog& dialog) override {
+        State->SaveDialogsShown.push_back(dialog);
+        return Next(State->SaveAnswers);
+    }
+
+private:
+    static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty()) return std::nullopt;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::shared_ptr<TFakeDialogsState> State;
+};
+
+// A shown main window with fake dialogs installed for the test's lifetime.
+class TWindowFixture {
+public:
+    TWindowFixture();
+    ~TWindowFixture();
+    TForm1& Form() { return *Window; }
+    TFakeDialogsState& Dialogs() { return *State; }
+    // Lets Qt deliver pending events (paints, layout, posted messages).
+    static void Settle();
+
+private:
+    std::shared_ptr<TFakeDialogsState> State = std::make_shared<TFakeDialogsState>();
+    std::unique_ptr<TUserDialogs> Previous;
+    std::unique_ptr<TForm1> Window;
+};
+
+}  // namespace gazou::test
