@@ -1,0 +1,52 @@
+#include "view/core/FitGeometry.h"
+
+#include <cmath>
+
+namespace gazou {
+
+TRect FitRect(const TRect& bounds, const TRect& source) {
+    // Sides and products in 64 bits: a side of a wide rectangle or the product
+    // of two sides may not fit 32 bits, and an overflow would pick the wrong branch.
+    const int64_t boxWidth = int64_t{bounds.Right} - bounds.Left;
+    const int64_t boxHeight = int64_t{bounds.Bottom} - bounds.Top;
+    const int64_t sourceWidth = int64_t{source.Right} - source.Left;
+    const int64_t sourceHeight = int64_t{source.Bottom} - source.Top;
+    if (boxWidth <= 0 || boxHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return {};
+
+    // The fitted side is rounded down, so the result never leaves the box; integer
+    // division truncates toward zero, which is what centres a box left of the origin.
+    if (boxWidth * sourceHeight > boxHeight * sourceWidth) {
+        const int64_t width = boxHeight * sourceWidth / sourceHeight;
+        const int64_t left = (int64_t{bounds.Left} + bounds.Right - width) / 2;
+        return {static_cast<int32_t>(left), bounds.Top, static_cast<int32_t>(left + width),
+                bounds.Bottom};
+    }
+    const int64_t height = boxWidth * sourceHeight / sourceWidth;
+    const int64_t top = (int64_t{bounds.Top} + bounds.Bottom - height) / 2;
+    return {bounds.Left, static_cast<int32_t>(top), bounds.Right,
+            static_cast<int32_t>(top + height)};
+}
+
+TFrameBounds PlaceCutOutFrame(const TRect& display, const TCutOutRect& cutOut) {
+    const long double displayWidth = int64_t{display.Right} - display.Left;
+    const long double displayHeight = int64_t{display.Bottom} - display.Top;
+    const long double horizontalSum = int64_t{display.Left} + display.Right;
+    const long double verticalSum = int64_t{display.Top} + display.Bottom;
+
+    // The width is rounded on its own rather than as the difference of two
+    // rounded edges, so Left + Width may be one pixel off the rounded right edge.
+    return {
+        RoundHalfEven((displayWidth * cutOut.Left + horizontalSum) * 0.5L),
+        RoundHalfEven((displayHeight * cutOut.Top + verticalSum) * 0.5L),
+        RoundHalfEven((cutOut.Right - cutOut.Left) * displayWidth * 0.5L),
+        RoundHalfEven((cutOut.Bottom - cutOut.Top) * displayHeight * 0.5L),
+    };
+}
+
+int32_t RoundHalfEven(long double value) {
+    // nearbyint follows the current rounding mode, which is to-nearest-even by
+    // default; std::round would send halves away from zero (292.5 -> 293).
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+}  // namespace gazou
