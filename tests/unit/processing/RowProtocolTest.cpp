@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "processing/core/ColourEffects.h"
+#include "processing/core/Gunya.h"
+#include "processing/core/Rigid.h"
+#include "unit/TestPictures.h"
+
+namespace gazou {
+namespace {
+
+using test::RandomPicture;
+
+using TEffect = void (*)(TBitmap32&, const TRowHook&);
+
+struct TEffectCase {
+    std::string Name;
+    TEffect Apply;
+};
+
+const std::vector<TEffectCase> kEffects = {
+    {"Monochrome", ApplyMonochrome}, {"Negative", ApplyNegative}, {"Vivid", ApplyVivid},
+    {"Rigid", ApplyRigid},           {"Gunya", ApplyGunya},
+};
+
+bool SameRow(const TBitmap32& a, const TBitmap32& b, int32_t y) {
+    return std::memcmp(a.PixelPtr(0, y), b.PixelPtr(0, y), static_cast<size_t>(a.Width) * 4) == 0;
+}
+
+const TRowHook kKeepGoing = [](int32_t) { return true; };
+
+class RowProtocolTest : public ::testing::TestWithParam<TEffectCase> {};
+
+TEST_P(RowProtocolTest, VisitsEveryRowOnceFromTheTop) {
+    auto picture = RandomPicture(7, 6, 11);
+    std::vector<int32_t> visited;
+    GetParam().Apply(*picture, [&](int32_t y) {
+        visited.push_back(y);
+        return true;
+    });
+    EXPECT_EQ(visited, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST_P(RowProtocolTest, StopAfterARowLeavesTheRowsBelowAsTheyWere) {
+    // Large enough that the twist moves pixels of the stop row.
+    constexpr int32_t kStopRow = 7;
+    const auto original = RandomPicture(25, 20, 12);
+    auto finished = original->Clone();
+    GetParam().Apply(*finished, kKeepGoing);
+    // The fixture only shows a stop if the stop row really changes.
+    ASSERT_FALSE(SameRow(*finished, *original, kStopRow));
+
+    auto stopped = original->Clone();
+    std::vector<int32_t> visited;
+    GetParam().Apply(*stopped, [&](int32_t y) {
+        visited.push_back(y);
+        return y != kStopRow;
+    });
+
+    EXPECT_EQ(visited, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    for (int32_t y = 0; y < original->Height; ++y) {
+        const TBitmap32& expected = y <= kStopRow ? *finished : *original;
+        EXPECT_TRUE(SameRow(*stopped, expected, y)) << "row " << y;
+    }
+}
+
+TEST_P(RowProtocolTest, EmptyPictureVisitsNoRow) {
+    TBitmap32 empty;
+    int32_t calls = 0;
+    GetParam().Apply(empty, [&](int32_t) {
+        ++calls;
+        return true;
+    });
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(empty.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEffects, RowProtocolTest, ::testing::ValuesIn(kEffects),
+                         [](const auto& info) { return info.param.Name; });
+
+}  // namespace
+}  // namespace gazou
