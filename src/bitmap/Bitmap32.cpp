@@ -1,0 +1,71 @@
+#include "bitmap/Bitmap32.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "bitmap/BitmapSurface.h"
+#include "bitmap/PixelFill.h"
+
+namespace gazou {
+
+bool FitsPixelLimit(int64_t width, int64_t height) {
+    if (width < 0 || height < 0) return false;
+    if (width == 0 || height == 0) return true;
+    // width * height * 4 < 2^31, rearranged so that nothing overflows.
+    return width <= (kMaxPixelBytes - 1) / 4 / height;
+}
+
+void TBitmap32::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+
+TBitmap32::TBitmap32() : CanvasSurface(std::make_unique<TBitmapSurface>(*this)) {}
+
+TBitmap32::~TBitmap32() = default;
+
+void TBitmap32::Clear() {
+    Storage.reset();
+    Bits = nullptr;
+    Width = 0;
+    Height = 0;
+}
+
+void TBitmap32::SetSize(int32_t width, int32_t height, TColor colour) {
+    Clear();
+    if (width <= 0 || height <= 0 || !FitsPixelLimit(width, height)) return;
+    const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // A failed allocation leaves the buffer Empty rather than raising: callers test Empty.
+    Storage.reset(static_cast<uint8_t*>(std::malloc(pixelCount * 4)));
+    if (!Storage) return;
+    Bits = Storage.get();
+    Width = width;
+    Height = height;
+    std::fill_n(reinterpret_cast<uint32_t*>(Bits), pixelCount, FillPixelWord(colour));
+}
+
+std::unique_ptr<TBitmap32> TBitmap32::Clone() const {
+    auto copy = std::make_unique<TBitmap32>();
+    if (Empty()) return copy;
+    copy->SetSize(Width, Height, clBlack);
+    if (!copy->Empty())
+        std::memcpy(copy->Bits, Bits, static_cast<size_t>(Width) * static_cast<size_t>(Height) * 4);
+    return copy;
+}
+
+void TBitmap32::DrawTo(TDrawingSurface& target, const TRect& rect) const {
+    target.StretchFrom(*this, TRect{0, 0, Width, Height}, rect);
+}
+
+void TBitmap32::CopyFrom(const TBitmap32& source, const TRect& rect) {
+    CanvasSurface->StretchFrom(source, rect, TRect{0, 0, Width, Height});
+}
+
+void TBitmap32::TakeOver(TBitmap32& other) {
+    if (&other == this) return;
+    Storage = std::move(other.Storage);
+    Bits = other.Bits;
+    Width = other.Width;
+    Height = other.Height;
+    other.Clear();
+}
+
+}  // namespace gazou

@@ -1,0 +1,121 @@
+#include <string>
+
+#include "bitmap/JpegCodec.h"
+#include "bitmap/JpegErrors.h"
+
+namespace gazou {
+
+namespace {
+
+// A crafted progressive file can hold thousands of tiny scans, each one a pass
+// over the whole picture; real files have a few dozen at most.
+constexpr int kMaxScans = 500;
+
+struct TDecoder {
+    jpeg_decompress_struct Info;
+    TJpegErrorJump Errors;
+    jpeg_progress_mgr Progress;
+    JDIMENSION RefusedWidth;
+    JDIMENSION RefusedHeight;
+};
+
+enum class TDecodeResult { Decoded, Failed, TooLarge };
+
+void StopRunawayScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) info->err->error_exit(info);
+}
+
+// Four-component JPEG files come from Adobe software, which stores CMYK
+// inverted (255 means no ink): each colour is its channel scaled by K.
+void CmykToBgrx(const JSAMPLE* cmyk, uint8_t* bgrx, JDIMENSION width) {
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgrx += 4) {
+        const unsigned k = cmyk[3];
+        bgrx[0] = static_cast<uint8_t>((cmyk[2] * k + 127) / 255);
+        bgrx[1] = static_cast<uint8_t>((cmyk[1] * k + 127) / 255);
+        bgrx[2] = static_cast<uint8_t>((cmyk[0] * k + 127) / 255);
+        bgrx[3] = 0;
+    }
+}
+
+void ReadRows(jpeg_decompress_struct& info, TBitmap32& picture) {
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.PixelPtr(0, static_cast<int32_t>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+}
+
+void ReadCmykRows(jpeg_decompress_struct& info, TBitmap32& picture) {
+    // Pool memory of the codec: released with it, also after an error jump.
+    JSAMPARRAY cmykRow =
+        info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, info.output_width * 4, 1);
+    while (info.output_scanline < info.output_height) {
+        const auto y = static_cast<int32_t>(info.output_scanline);
+        jpeg_read_scanlines(&info, cmykRow, 1);
+        CmykToBgrx(cmykRow[0], picture.PixelPtr(0, y), info.output_width);
+    }
+}
+
+// Drives libjpeg; every codec error lands back at the setjmp. Between the
+// setjmp and any jump only plain C data lives in this frame.
+TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, TBitmap32& picture) {
+    jpeg_decompress_struct& info = decoder.Info;
+    if (setjmp(decoder.Errors.Jump)) return TDecodeResult::Failed;
+    jpeg_create_decompress(&info);
+    info.progress = &decoder.Progress;
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+    jpeg_calc_output_dimensions(&info);
+    // Refused before jpeg_start_decompress, which makes the codec's large buffers.
+    if (!FitsPixelLimit(info.output_width, info.output_height)) {
+        decoder.RefusedWidth = info.output_width;
+        decoder.RefusedHeight = info.output_height;
+        return TDecodeResult::TooLarge;
+    }
+    picture.SetSize(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
+                    clWhite);
+    // Memory for the pixels ran out: like SetSize, the result is an Empty picture.
+    if (picture.Empty()) return TDecodeResult::Decoded;
+    jpeg_start_decompress(&info);
+    if (cmyk)
+        ReadCmykRows(info, picture);
+    else
+        ReadRows(info, picture);
+    jpeg_finish_decompress(&info);
+    return TDecodeResult::Decoded;
+}
+
+struct TDecompressRelease {
+    jpeg_decompress_struct& Info;
+    ~TDecompressRelease() { jpeg_destroy_decompress(&Info); }
+};
+
+}  // namespace
+
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
+    if (bytes.empty()) {
+        picture.Clear();
+        return;
+    }
+    TDecoder decoder{};
+    decoder.Info.err = PrepareErrorJump(decoder.Errors);
+    decoder.Progress.progress_monitor = StopRunawayScans;
+    const TDecompressRelease release{decoder.Info};
+    TBitmap32 decoded;
+    switch (RunDecoder(decoder, bytes, decoded)) {
+        case TDecodeResult::Decoded:
+            picture.TakeOver(decoded);
+            return;
+        case TDecodeResult::TooLarge:
+            throw TBitmapError("Picture too large: " + std::to_string(decoder.RefusedWidth) + " x " +
+                               std::to_string(decoder.RefusedHeight) + " pixels");
+        case TDecodeResult::Failed:
+            break;
+    }
+    throw TBitmapError("JPEG error");
+}
+
+}  // namespace gazou

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+namespace gazou::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TTempFolder {
+public:
+    TTempFolder();
+    ~TTempFolder();
+    TTempFolder(const TTempFolder&) = delete;
+    TTempFolder& operator=(const TTempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return Folder; }
+    std::string File(const std::string& name) const { return (Folder / name).string(); }
+    // Names of everything in the folder, sorted.
+    std::vector<std::string> Entries() const;
+
+private:
+    std::filesystem::path Folder;
+};
+
+std::vector<uint8_t> ReadBytes(const std::string& fileName);
+void WriteBytes(const std::string& fileName, const std::vector<uint8_t>& bytes);
+
+// A picture encoded by libjpeg directly, for files our encoder never writes
+// (greyscale, CMYK, unusual scan scripts).
+struct TJpegFixture {
+    int Width = 0;
+    int Height = 0;
+    int Components = 3;
+    J_COLOR_SPACE ColourSpace = JCS_RGB;
+    // Sample of component c at (x, y).
+    std::function<uint8_t(int x, int y, int c)> Sample;
+    int Quality = 95;
+    // Progressive scans; sequential when empty.
+    std::vector<jpeg_scan_info> Scans;
+};
+std::vector<uint8_t> EncodeFixture(const TJpegFixture& fixture);
+
+// A valid progressive scan script for one component with 704 scans: every
+// coefficient sent on its own, one bit at a time.
+std::vector<jpeg_scan_info> OneBitPerScanScript();
+
+// Offset of the first byte after marker (0xFF, code) in a JPEG file image, or npos.
+size_t MarkerPayload(const std::vector<uint8_t>& jpeg, uint8_t code);
+
+// A complete 1 x 1 PNG file.
+std::vector<uint8_t> TinyPng();
+
+}  // namespace gazou::test
