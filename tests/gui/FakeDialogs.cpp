@@ -2,19 +2,27 @@
 
 #include <QApplication>
 #include <QTest>
+#include <stdexcept>
 
 namespace gazou::test {
 
 TWindowFixture::TWindowFixture()
     : Previous(SetUserDialogs(std::make_unique<TFakeDialogs>(State))), Window(std::make_unique<TForm1>()) {
     Window->show();
-    QTest::qWaitForWindowExposed(Window.get());
+    if (!QTest::qWaitForWindowExposed(Window.get())) throw std::runtime_error("the window was never shown");
     Settle();
 }
 
 TWindowFixture::~TWindowFixture() {
     Window.reset();
     SetUserDialogs(std::move(Previous));
+}
+
+void TWindowFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // Window shortcuts only fire for the active window; a closed dialog may have taken that.
+    Window->activateWindow();
+    if (!QTest::qWaitForWindowActive(Window.get())) throw std::runtime_error("the window never became active");
+    QTest::keyClick(Window.get(), key, modifiers);
 }
 
 void TWindowFixture::Settle() {

@@ -62,6 +62,8 @@ public:
     ~TWindowFixture();
     TForm1& Form() { return *Window; }
     TFakeDialogsState& Dialogs() { return *State; }
+    // A key press on the active window, as a person would type it.
+    void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers);
     // Lets Qt deliver pending events (paints, layout, posted messages).
     static void Settle();
 

@@ -1,5 +1,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -119,11 +120,11 @@ TEST(MainWindow, ExceptionFromAHandlerReachesTheErrorBoxAndOkLeavesTheWindowUsab
     TForm1& form = fixture.Form();
     form.ActionOpen->OnExecute = [](TAction*) { throw std::runtime_error("Unable to open file \"/x\""); };
     fixture.Dialogs().ErrorReportAnswer = true;
-    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    fixture.PressKey(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(fixture.Dialogs().ErrorReports.size(), 1);
     EXPECT_EQ(fixture.Dialogs().ErrorReports[0], ErrorReportText("Unable to open file \"/x\""));
     // Still working: another command runs.
-    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    fixture.PressKey(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"Save Failure: DstBitmap is Empty"});
 }
 

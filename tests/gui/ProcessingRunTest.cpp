@@ -1,0 +1,180 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "gui/FakeDialogs.h"
+#include "processing/core/SourceArea.h"
+#include "processing/ui/CancelDlg.h"
+#include "unit/TestPictures.h"
+#include "view/ui/CutOutShape.h"
+#include "view/ui/PaintBox.h"
+
+namespace gazou::test {
+namespace {
+
+// Clicks Cancel as soon as the effect lets events through after its first row.
+class CancelAfterFirstRow : public QObject {
+public:
+    explicit CancelAfterFirstRow(TCancelDlg& dialog) : Dialog(dialog) { Dialog.installEventFilter(this); }
+    ~CancelAfterFirstRow() override { Dialog.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, &Dialog, [this] { QTest::mouseClick(Dialog.CancelBtn, Qt::LeftButton); });
+        return false;
+    }
+
+private:
+    TCancelDlg& Dialog;
+};
+
+TSize ResultPageSize(TForm1& form, const TRect& source) {
+    return OutputSize(form.PaintBoxDst->width(), form.PaintBoxDst->height(), source);
+}
+
+TEST(ProcessingRun, MakeWithoutPictureDoesNothingButClearTheResult) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.DstBitmap = FlatPicture(4, 4, {1, 2, 3, 0});
+    form.ActionMakeNegative->Execute();
+    EXPECT_TRUE(form.DstBitmap->Empty());
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetSrc);
+    EXPECT_FALSE(form.CancelDlg->isVisible());
+    EXPECT_TRUE(fixture.Dialogs().Messages.isEmpty());
+}
+
+TEST(ProcessingRun, NoEffectGivesTheScaledCopyAtTheResultPageSize) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.SrcBitmap = FlatPicture(1000, 500, {9, 8, 7, 0});
+    form.ActionMakeNoEffect->Execute();
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetDst);
+    const TSize size = ResultPageSize(form, {0, 0, 1000, 500});
+    ASSERT_GT(size.Width, 0);
+    EXPECT_EQ(form.DstBitmap->Width, size.Width);
+    EXPECT_EQ(form.DstBitmap->Height, size.Height);
+    EXPECT_EQ(GetPixel(*form.DstBitmap, size.Width / 2, size.Height / 2), (Pixel{9, 8, 7, 0}));
+    EXPECT_EQ(form.ProcessingResult(), prFinished);
+    EXPECT_EQ(form.CancelDlg->CommentLabel->text(), QStringLiteral("CommentLabel"));
+    EXPECT_TRUE(fixture.Dialogs().Messages.isEmpty());
+}
+
+TEST(ProcessingRun, VisibleFrameSelectsThePartThatIsProcessed) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    // Left half dark, right half bright.
+    form.SrcBitmap = FlatPicture(100, 40, {0, 0, 0, 0});
+    for (int y = 0; y < 40; ++y)
+        for (int x = 50; x < 100; ++x) SetPixel(*form.SrcBitmap, x, y, {250, 250, 250, 0});
+    form.ActionSelectAreaFree->Execute();
+    form.CutOutRect = {0.0L, -1.0L, 1.0L, 1.0L};
+    form.ActionMakeNoEffect->Execute();
+    const TSize size = ResultPageSize(form, {50, 0, 100, 40});
+    EXPECT_EQ(form.DstBitmap->Width, size.Width);
+    EXPECT_EQ(form.DstBitmap->Height, size.Height);
+    EXPECT_EQ(GetPixel(*form.DstBitmap, 0, 0)[0], 250);
+
+    // With "(none)" the whole picture is processed whatever the rectangle holds.
+    form.ActionAspectRatioNone->Execute();
+    form.CutOutRect = {0.0L, -1.0L, 1.0L, 1.0L};
+    form.ActionMakeNoEffect->Execute();
+    EXPECT_EQ(form.DstBitmap->Width, ResultPageSize(form, {0, 0, 100, 40}).Width);
+    EXPECT_EQ(GetPixel(*form.DstBitmap, 0, 0)[0], 0);
+}
+
+TEST(ProcessingRun, LastRowOfA400RowResultShows99Point75Percent) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.resize(593, 600);
+    TWindowFixture::Settle();
+    // A tall thin picture fills the page's height; make that 400 rows.
+    form.PageControl1->setCurrentWidget(form.TabSheetDst);
+    TWindowFixture::Settle();
+    form.resize(form.width(), form.height() + (400 - form.PaintBoxDst->height()));
+    TWindowFixture::Settle();
+    ASSERT_EQ(form.PaintBoxDst->height(), 400);
+    form.SrcBitmap = FlatPicture(10, 400, {1, 2, 3, 0});
+    form.ActionMakeMonochrome->Execute();
+    EXPECT_EQ(form.DstBitmap->Height, 400);
+    EXPECT_EQ(form.CancelDlg->CommentLabel->text(), QStringLiteral("99.75 %"));
+    EXPECT_EQ(GetPixel(*form.DstBitmap, 5, 399), (Pixel{2, 2, 2, 0}));
+    EXPECT_TRUE(fixture.Dialogs().Messages.isEmpty());
+    // The next run starts from the last text; "No Effect" never changes it.
+    form.ActionMakeNoEffect->Execute();
+    EXPECT_EQ(form.CancelDlg->CommentLabel->text(), QStringLiteral("99.75 %"));
+}
+
+TEST(ProcessingRun, CancelKeepsProcessedRowsAboveAndPlainRowsBelow) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.SrcBitmap = FlatPicture(60, 60, {10, 20, 30, 0});
+    CancelAfterFirstRow canceller(*form.CancelDlg);
+    form.ActionMakeNegative->Execute();
+    ASSERT_FALSE(form.DstBitmap->Empty());
+    EXPECT_EQ(form.ProcessingResult(), prCancelled);
+    EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"キャンセルされました"});
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetDst);
+    EXPECT_EQ(GetPixel(*form.DstBitmap, 0, 0), (Pixel{245, 235, 225, 0}));
+    EXPECT_EQ(GetPixel(*form.DstBitmap, 0, 1), (Pixel{10, 20, 30, 0}));
+    EXPECT_EQ(GetPixel(*form.DstBitmap, 7, form.DstBitmap->Height - 1), (Pixel{10, 20, 30, 0}));
+}
+
+TEST(ProcessingRun, EveryEffectRunsToTheEndWithResultOne) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.SrcBitmap = RandomPicture(64, 48, 5);
+    for (TAction* action : {form.ActionMakeMonochrome, form.ActionMakeNegative, form.ActionMakeRigid,
+                            form.ActionMakeVividExample1, form.ActionMakeGunya}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        form.ActionMakeNoEffect->Execute();
+        const auto plain = form.DstBitmap->Clone();
+        action->Execute();
+        EXPECT_EQ(form.ProcessingResult(), prFinished);
+        EXPECT_FALSE(form.CancelDlg->isVisible());
+        EXPECT_FALSE(SamePixels(*plain, *form.DstBitmap)) << "the effect changed nothing";
+    }
+    EXPECT_TRUE(fixture.Dialogs().Messages.isEmpty());
+}
+
+TEST(ProcessingRun, UnknownTagReportsNotImplementedAndKeepsThePlainCopy) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.SrcBitmap = FlatPicture(30, 30, {1, 2, 3, 0});
+    form.ActionMakeNegative->Tag = 42;
+    form.ActionMakeNegative->Execute();
+    EXPECT_EQ(form.ProcessingResult(), prNotImplemented);
+    EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"その画像処理は実装されていません"});
+    EXPECT_EQ(GetPixel(*form.DstBitmap, 0, 0), (Pixel{1, 2, 3, 0}));
+}
+
+TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {
+    TWindowFixture fixture;
+    TCancelDlg& dialog = *fixture.Form().CancelDlg;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Processing..."));
+    EXPECT_EQ(dialog.size(), QSize(238, 87));
+    EXPECT_EQ(dialog.CommentLabel->geometry(), QRect(0, 0, 238, 41));
+    EXPECT_EQ(dialog.CancelBtn->geometry(), QRect(77, 53, 81, 27));
+    EXPECT_EQ(dialog.CancelBtn->text(), QStringLiteral("&Cancel"));
+    EXPECT_TRUE(dialog.CommentLabel->wordWrap());
+    EXPECT_EQ(TCancelDlg::ProgressText(0.375), QStringLiteral("37.50 %"));
+    EXPECT_EQ(TCancelDlg::ProgressText(0.0), QStringLiteral("0.00 %"));
+
+    const std::function<void()> closers[] = {
+        [&] { QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton); },
+        [&] { QTest::keyClick(&dialog, Qt::Key_Escape); },
+        [&] { dialog.close(); },
+    };
+    for (const auto& close : closers) {
+        QTimer::singleShot(0, &dialog, close);
+        dialog.setResult(prRunning);
+        dialog.exec();
+        EXPECT_EQ(dialog.result(), prCancelled);
+    }
+}
+
+}  // namespace
+}  // namespace gazou::test
