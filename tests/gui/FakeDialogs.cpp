@@ -19,8 +19,9 @@ TWindowFixture::~TWindowFixture() {
 }
 
 void TWindowFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
-    // Window shortcuts only fire for the active window; a closed dialog may have taken that.
-    Window->activateWindow();
+    // Window shortcuts only fire for the active window. Without a window
+    // manager nothing hands activation back after a dialog closes.
+    QApplication::setActiveWindow(Window.get());
     if (!QTest::qWaitForWindowActive(Window.get())) throw std::runtime_error("the window never became active");
     QTest::keyClick(Window.get(), key, modifiers);
 }
