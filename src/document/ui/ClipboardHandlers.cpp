@@ -1,11 +1,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
 #include <QTabWidget>
-#include <cstring>
 
 #include "app/ui/Form1.h"
 #include "document/ui/ClipboardPicture.h"
+#include "view/ui/BitmapImage.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
@@ -13,7 +12,7 @@ namespace gazou {
 void TForm1::ActionCopyExecute(TAction*) {
     if (DstBitmap->Empty()) return;
     std::unique_ptr<TBitmap32> framed;
-    QGuiApplication::clipboard()->setImage(ToClipboardImage(ViewedPicture(framed)));
+    QGuiApplication::clipboard()->setImage(ToQImage(ViewedPicture(framed)));
 }
 
 void TForm1::ActionPasteExecute(TAction*) {

@@ -19,7 +19,4 @@ QImage ReadClipboardPicture(const QMimeData& data, const QString& format);
 // black. Raises TBitmapError when it is too large for a pixel buffer.
 std::unique_ptr<TBitmap32> PictureOverBlack(const QImage& image);
 
-// One 32-bit picture with bitmap's pixels, for the clipboard.
-QImage ToClipboardImage(const TBitmap32& bitmap);
-
 }  // namespace gazou
