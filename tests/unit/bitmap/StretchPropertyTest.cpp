@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "bitmap/Stretch.h"
+#include "oracle/StretchOracle.h"
+#include "unit/PropertyShapes.h"
+#include "unit/TestPictures.h"
+
+namespace gazou {
+namespace {
+
+void ExpectSameAsLiteral(const TBitmap32& source, const TRect& sourceRect, int32_t destWidth, int32_t destHeight,
+                         const TRect& destRect) {
+    auto fast = test::RandomPicture(destWidth, destHeight, 99);
+    auto literal = fast->Clone();
+    StretchRect(source, sourceRect, *fast, destRect);
+    oracle::StretchRect(source, sourceRect, *literal, destRect);
+    EXPECT_TRUE(test::SamePixels(*fast, *literal))
+        << source.Width << "x" << source.Height << " [" << sourceRect.Left << "," << sourceRect.Top << ","
+        << sourceRect.Right << "," << sourceRect.Bottom << "] into " << destWidth << "x" << destHeight << " ["
+        << destRect.Left << "," << destRect.Top << "," << destRect.Right << "," << destRect.Bottom << "]";
+}
+
+// Every pairing of the property shapes as source and destination size: shrinking,
+// enlarging and mixed axes, with whole-picture rectangles.
+TEST(StretchProperty, WholePicturesOfManyShapesMatchTheLiteralStretch) {
+    uint32_t seed = 1;
+    for (const test::TShape& from : test::PropertyShapes()) {
+        const auto source = test::RandomPicture(from.Width, from.Height, seed++);
+        for (const test::TShape& to : test::PropertyShapes())
+            ExpectSameAsLiteral(*source, {0, 0, from.Width, from.Height}, to.Width, to.Height,
+                                {0, 0, to.Width, to.Height});
+    }
+}
+
+// Rectangles that reach past either picture: clamped reads and clipped writes.
+TEST(StretchProperty, RectanglesPastTheEdgesMatchTheLiteralStretch) {
+    const auto source = test::RandomPicture(53, 41, 7);
+    const TRect sourceRects[] = {{0, 0, 53, 41}, {-5, -3, 60, 47}, {10, 7, 31, 30}, {52, 40, 53, 41}, {-9, 3, 2, 9}};
+    const TRect destRects[] = {{0, 0, 17, 13}, {-4, -6, 20, 11}, {3, 2, 70, 50}, {0, 0, 53, 41}, {-30, -30, 5, 5},
+                               {5, 1, 6, 30}};
+    for (const TRect& sourceRect : sourceRects)
+        for (const TRect& destRect : destRects) ExpectSameAsLiteral(*source, sourceRect, 23, 19, destRect);
+}
+
+TEST(StretchProperty, CameraToScreenRatioMatchesTheLiteralStretch) {
+    const auto source = test::RandomPicture(601, 401, 3);
+    ExpectSameAsLiteral(*source, {0, 0, 601, 401}, 162, 108, {0, 0, 162, 108});
+    ExpectSameAsLiteral(*source, {0, 0, 601, 401}, 200, 200, {19, 33, 181, 141});
+}
+
+}  // namespace
+}  // namespace gazou

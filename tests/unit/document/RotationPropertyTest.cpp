@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "document/core/Rotation.h"
+#include "oracle/RotationOracle.h"
+#include "unit/PropertyShapes.h"
+#include "unit/TestPictures.h"
+
+namespace gazou {
+namespace {
+
+TEST(RotationProperty, QuarterTurnsOfManyShapesMatchTheLiteralTurns) {
+    const test::TShape extra[] = {{64, 64}, {65, 63}, {129, 200}, {300, 70}};
+    std::vector<test::TShape> shapes = test::PropertyShapes();
+    shapes.insert(shapes.end(), std::begin(extra), std::end(extra));
+    uint32_t seed = 1;
+    for (const test::TShape& shape : shapes) {
+        const auto original = test::RandomPicture(shape.Width, shape.Height, seed++);
+        auto right = original->Clone();
+        auto literalRight = original->Clone();
+        RotateRight(*right);
+        oracle::RotateRight(*literalRight);
+        EXPECT_TRUE(test::SamePixels(*right, *literalRight)) << "right " << test::ShapeName(shape);
+        auto left = original->Clone();
+        auto literalLeft = original->Clone();
+        RotateLeft(*left);
+        oracle::RotateLeft(*literalLeft);
+        EXPECT_TRUE(test::SamePixels(*left, *literalLeft)) << "left " << test::ShapeName(shape);
+    }
+}
+
+}  // namespace
+}  // namespace gazou

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "oracle/ColourEffectsOracle.h"
+#include "oracle/GunyaOracle.h"
+#include "oracle/RigidOracle.h"
+#include "processing/core/ColourEffects.h"
+#include "processing/core/Gunya.h"
+#include "processing/core/Rigid.h"
+#include "unit/PropertyShapes.h"
+#include "unit/TestPictures.h"
+
+namespace gazou {
+namespace {
+
+using TEffect = void (*)(TBitmap32&, const TRowHook&);
+
+struct TEffectPair {
+    std::string Name;
+    TEffect Fast;
+    TEffect Literal;
+};
+
+const std::vector<TEffectPair> kEffects = {
+    {"Monochrome", ApplyMonochrome, oracle::ApplyMonochrome},
+    {"Negative", ApplyNegative, oracle::ApplyNegative},
+    {"Vivid", ApplyVivid, oracle::ApplyVivid},
+    {"Rigid", ApplyRigid, oracle::ApplyRigid},
+    {"Gunya", ApplyGunya, oracle::ApplyGunya},
+};
+
+const TRowHook kKeepGoing = [](int32_t) { return true; };
+
+void ExpectSameAsLiteral(const TEffectPair& effect, const TBitmap32& original) {
+    auto fast = original.Clone();
+    auto literal = original.Clone();
+    effect.Fast(*fast, kKeepGoing);
+    effect.Literal(*literal, kKeepGoing);
+    EXPECT_TRUE(test::SamePixels(*fast, *literal)) << original.Width << "x" << original.Height;
+}
+
+class EffectsProperty : public ::testing::TestWithParam<TEffectPair> {};
+
+TEST_P(EffectsProperty, RandomPicturesOfManyShapesMatchTheLiteralEffect) {
+    uint32_t seed = 100;
+    for (const test::TShape& shape : test::PropertyShapes())
+        ExpectSameAsLiteral(GetParam(), *test::RandomPicture(shape.Width, shape.Height, seed++));
+}
+
+// Extremes where averages, pushes and clamps hit the ends of the byte range.
+TEST_P(EffectsProperty, FlatAndStripedExtremesMatchTheLiteralEffect) {
+    const test::Pixel pixels[] = {{0, 0, 0, 0}, {255, 255, 255, 255}, {0, 255, 0, 7}, {255, 0, 255, 9},
+                                  {1, 254, 128, 0}, {127, 128, 129, 200}};
+    for (const test::Pixel& pixel : pixels) ExpectSameAsLiteral(GetParam(), *test::FlatPicture(19, 11, pixel));
+    TBitmap32 striped;
+    striped.SetSize(37, 21, clBlack);
+    for (int32_t y = 0; y < striped.Height; ++y)
+        for (int32_t x = 0; x < striped.Width; ++x)
+            test::SetPixel(striped, x, y, ((x + y) % 3 == 0) ? test::Pixel{255, 255, 255, 1} : test::Pixel{0, 3, 250, 2});
+    ExpectSameAsLiteral(GetParam(), striped);
+}
+
+// Every pair of values of a pixel's channels, laid out over one picture.
+TEST_P(EffectsProperty, EveryChannelPairMatchesTheLiteralEffect) {
+    TBitmap32 picture;
+    picture.SetSize(256, 256, clBlack);
+    for (int32_t y = 0; y < 256; ++y)
+        for (int32_t x = 0; x < 256; ++x)
+            test::SetPixel(picture, x, y,
+                           {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y),
+                            static_cast<uint8_t>(x + y)});
+    ExpectSameAsLiteral(GetParam(), picture);
+}
+
+TEST_P(EffectsProperty, StoppedRunMatchesTheLiteralEffectStoppedAtTheSameRow) {
+    const auto original = test::RandomPicture(45, 30, 5);
+    auto fast = original->Clone();
+    auto literal = original->Clone();
+    const TRowHook stopAtTwelve = [](int32_t y) { return y != 12; };
+    GetParam().Fast(*fast, stopAtTwelve);
+    GetParam().Literal(*literal, stopAtTwelve);
+    EXPECT_TRUE(test::SamePixels(*fast, *literal));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEffects, EffectsProperty, ::testing::ValuesIn(kEffects),
+                         [](const auto& info) { return info.param.Name; });
+
+// Gunya's rounding is where a faster formulation could slip: every size up to
+// 40 x 40, and display sizes whose halves fall on many pixels.
+TEST(GunyaProperty, EverySmallSizeMatchesTheLiteralTwist) {
+    for (int32_t height = 2; height <= 40; ++height)
+        for (int32_t width = 2; width <= 40; ++width)
+            ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(width, height, static_cast<uint32_t>(width * 41 + height)));
+}
+
+TEST(GunyaProperty, DisplaySizesMatchTheLiteralTwist) {
+    const test::TShape shapes[] = {{1620, 1080}, {1081, 1081}, {1001, 667}, {640, 480}, {3, 1201}};
+    for (const test::TShape& shape : shapes)
+        ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(shape.Width, shape.Height, 3));
+}
+
+TEST(RigidProperty, DisplaySizedPictureMatchesTheLiteralCrisping) {
+    ExpectSameAsLiteral(kEffects[3], *test::RandomPicture(331, 207, 8));
+}
+
+}  // namespace
+}  // namespace gazou
