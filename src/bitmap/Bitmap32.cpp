@@ -1,6 +1,7 @@
 #include "bitmap/Bitmap32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,13 +17,25 @@ bool FitsPixelLimit(int64_t width, int64_t height) {
     return width <= (kMaxPixelBytes - 1) / 4 / height;
 }
 
+namespace {
+
+uint64_t NewStamp() {
+    static std::atomic<uint64_t> lastStamp{0};
+    return ++lastStamp;
+}
+
+}  // namespace
+
 void TBitmap32::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
 
-TBitmap32::TBitmap32() : CanvasSurface(std::make_unique<TBitmapSurface>(*this)) {}
+TBitmap32::TBitmap32() : CanvasSurface(std::make_unique<TBitmapSurface>(*this)), Stamp(NewStamp()) {}
+
+void TBitmap32::MarkChanged() { Stamp = NewStamp(); }
 
 TBitmap32::~TBitmap32() = default;
 
 void TBitmap32::Clear() {
+    MarkChanged();
     Storage.reset();
     Bits = nullptr;
     Width = 0;
@@ -65,6 +78,7 @@ void TBitmap32::TakeOver(TBitmap32& other) {
     Bits = other.Bits;
     Width = other.Width;
     Height = other.Height;
+    MarkChanged();
     other.Clear();
 }
 

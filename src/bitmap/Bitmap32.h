@@ -63,12 +63,20 @@ public:
     // Replaces the pixels with those of other, taking over its memory; other becomes Empty.
     void TakeOver(TBitmap32& other);
 
+    // Names the current content: every change made through the buffer's own
+    // operations gives a new stamp, never given before to any buffer, so a
+    // view computed from a picture stays valid while the stamp it was made
+    // from is unchanged. Code that writes Bits directly calls MarkChanged.
+    uint64_t ChangeStamp() const { return Stamp; }
+    void MarkChanged();
+
 private:
     struct FreeDeleter {
         void operator()(uint8_t* p) const;
     };
     std::unique_ptr<uint8_t, FreeDeleter> Storage;
     std::unique_ptr<TDrawingSurface> CanvasSurface;
+    uint64_t Stamp;
 };
 
 }  // namespace gazou

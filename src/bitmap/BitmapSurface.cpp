@@ -16,6 +16,7 @@ void TBitmapSurface::FillRect(const TRect& rect, TColor colour) {
     const int32_t right = std::min(rect.Right, Owner.Width);
     const int32_t bottom = std::min(rect.Bottom, Owner.Height);
     if (left >= right || top >= bottom) return;
+    Owner.MarkChanged();
     const uint32_t word = FillPixelWord(colour);
     for (int32_t y = top; y < bottom; ++y)
         std::fill_n(reinterpret_cast<uint32_t*>(Owner.PixelPtr(left, y)), right - left, word);
@@ -23,6 +24,7 @@ void TBitmapSurface::FillRect(const TRect& rect, TColor colour) {
 
 void TBitmapSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRect, const TRect& destRect) {
     StretchRect(source, sourceRect, Owner, destRect);
+    Owner.MarkChanged();
 }
 
 void TBitmapSurface::DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) {
@@ -33,6 +35,7 @@ void TBitmapSurface::DrawPicture(const TBitmap32& picture, int32_t x, int32_t y)
     if (right > INT32_MAX || bottom > INT32_MAX) return;
     StretchRect(picture, TRect{0, 0, picture.Width, picture.Height}, Owner,
                 TRect{x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
+    Owner.MarkChanged();
 }
 
 }  // namespace gazou

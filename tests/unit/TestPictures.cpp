@@ -12,6 +12,7 @@ Pixel GetPixel(const TBitmap32& bitmap, int32_t x, int32_t y) {
 
 void SetPixel(TBitmap32& bitmap, int32_t x, int32_t y, const Pixel& pixel) {
     std::memcpy(bitmap.PixelPtr(x, y), pixel.data(), 4);
+    bitmap.MarkChanged();
 }
 
 std::unique_ptr<TBitmap32> RandomPicture(int32_t width, int32_t height, uint32_t seed) {

@@ -11,6 +11,7 @@
 #include "bitmap/Bitmap32.h"
 #include "processing/core/RowProtocol.h"
 #include "view/core/FitGeometry.h"
+#include "view/core/FramedPicture.h"
 
 class QStatusBar;
 class QTabWidget;
@@ -51,6 +52,8 @@ public:
     QPoint DragAnchor;
     TCutOutRect CutOutRect;
     TCutOutRect DragStartRect;
+    // The framed DstBitmap that the Dst page shows, kept between paints.
+    TFramedPicture DstFramed;
 
     // Controls; owned by Qt's parent-child tree.
     QStatusBar* StatusBar1 = nullptr;

@@ -25,6 +25,7 @@ void ApplyToEveryPixel(TBitmap32& bitmap, const TRowHook& onRow, PixelRule rule)
     for (int32_t y = 0; y < height; ++y) {
         uint8_t* row = bitmap.PixelPtr(0, y);
         for (int32_t x = 0; x < width; ++x) rule(row + 4 * x);
+        bitmap.MarkChanged();
         if (!onRow(y)) return;
     }
 }

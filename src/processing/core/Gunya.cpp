@@ -64,6 +64,7 @@ void ApplyGunya(TBitmap32& bitmap, const TRowHook& onRow) {
             if (source.X < 0 || source.X >= width || source.Y < 0 || source.Y >= height) continue;
             std::memcpy(bitmap.PixelPtr(x, y), workCopy->PixelPtr(source.X, source.Y), 4);
         }
+        bitmap.MarkChanged();
         if (!onRow(y)) return;
     }
 }

@@ -78,6 +78,7 @@ void ApplyRigid(TBitmap32& bitmap, const TRowHook& onRow) {
             for (int channel = 0; channel < 3; ++channel)
                 pixel[channel] = CrispChannel(pixel[channel], static_cast<uint8_t>(average[channel]));
         }
+        bitmap.MarkChanged();
         if (!onRow(y)) return;
     }
 }

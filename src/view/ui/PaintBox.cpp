@@ -18,7 +18,7 @@ TDrawingSurface& TPaintBox::Canvas() {
 void TPaintBox::paintEvent(QPaintEvent*) {
     if (!OnPaint) return;
     QPainter painter(this);
-    TPainterSurface surface(painter);
+    TPainterSurface surface(painter, &KeptImage);
     CurrentCanvas = &surface;
     struct Reset {
         TDrawingSurface*& canvas;

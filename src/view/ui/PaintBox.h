@@ -29,6 +29,7 @@ protected:
 
 private:
     TDrawingSurface* CurrentCanvas = nullptr;
+    TStretchedImage KeptImage;
 };
 
 }  // namespace gazou

@@ -1,9 +1,18 @@
 #include "app/ui/Form1.h"
-#include "view/core/SurroundFrames.h"
 #include "view/ui/CutOutShape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
+
+namespace {
+
+TSurround ChosenSurround(const TForm1& form) {
+    if (form.ActionViewDarkFrame->Checked()) return TSurround::Dark;
+    if (form.ActionViewWhiteFrame->Checked()) return TSurround::White;
+    return TSurround::None;
+}
+
+}  // namespace
 
 void TForm1::PaintBoxSrcPaint() {
     TDrawingSurface& canvas = PaintBoxSrc->Canvas();
@@ -21,24 +30,16 @@ void TForm1::PaintBoxDstPaint() {
     TDrawingSurface& canvas = PaintBoxDst->Canvas();
     canvas.FillRect(PaintBoxDst->ClientRect(), ColorDialog_BkgColor.Color);
     if (DstBitmap->Empty()) return;
-    std::unique_ptr<TBitmap32> framed;
-    const TBitmap32& picture = ViewedPicture(framed);
+    const TBitmap32& picture = DstFramed.View(*DstBitmap, ChosenSurround(*this));
     const TRect display = FitRect(PaintBoxDst->ClientRect(), TRect{0, 0, picture.Width, picture.Height});
     picture.DrawTo(canvas, display);
 }
 
 TBitmap32& TForm1::ViewedPicture(std::unique_ptr<TBitmap32>& owner) {
-    if (ActionViewDarkFrame->Checked()) {
-        owner = DstBitmap->Clone();
-        ApplyDarkFrame(*owner);
-        return *owner;
-    }
-    if (ActionViewWhiteFrame->Checked()) {
-        owner = DstBitmap->Clone();
-        ApplyWhiteFrame(*owner);
-        return *owner;
-    }
-    return *DstBitmap;
+    const TSurround surround = ChosenSurround(*this);
+    if (surround == TSurround::None) return *DstBitmap;
+    owner = DstFramed.View(*DstBitmap, surround).Clone();
+    return *owner;
 }
 
 void TForm1::ActionViewExecute(TAction* sender) {

@@ -28,5 +28,15 @@ TEST(RotationProperty, QuarterTurnsOfManyShapesMatchTheLiteralTurns) {
     }
 }
 
+TEST(RotationProperty, TurnsGiveThePictureANewStamp) {
+    auto picture = test::RandomPicture(5, 3, 1);
+    const uint64_t before = picture->ChangeStamp();
+    RotateRight(*picture);
+    const uint64_t afterRight = picture->ChangeStamp();
+    RotateLeft(*picture);
+    EXPECT_NE(afterRight, before);
+    EXPECT_NE(picture->ChangeStamp(), afterRight);
+}
+
 }  // namespace
 }  // namespace gazou

@@ -67,6 +67,18 @@ TEST_P(RowProtocolTest, StopAfterARowLeavesTheRowsBelowAsTheyWere) {
     }
 }
 
+// A window repaints from the picture between rows; it knows the rows are new
+// only through the picture's change stamp.
+TEST_P(RowProtocolTest, EveryRowGivesThePictureANewStamp) {
+    auto picture = RandomPicture(9, 6, 11);
+    std::vector<uint64_t> stamps{picture->ChangeStamp()};
+    GetParam().Apply(*picture, [&](int32_t) {
+        stamps.push_back(picture->ChangeStamp());
+        return true;
+    });
+    for (size_t i = 1; i < stamps.size(); ++i) EXPECT_NE(stamps[i], stamps[i - 1]) << "after row " << i - 1;
+}
+
 TEST_P(RowProtocolTest, EmptyPictureVisitsNoRow) {
     TBitmap32 empty;
     int32_t calls = 0;

@@ -1,0 +1,113 @@
+#include <QImage>
+#include <algorithm>
+#include <QTabWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "bitmap/Stretch.h"
+#include "document/core/Rotation.h"
+#include "gui/FakeDialogs.h"
+#include "processing/ui/CancelDlg.h"
+#include "unit/TestPictures.h"
+#include "view/core/SurroundFrames.h"
+#include "view/ui/BitmapImage.h"
+#include "view/ui/PaintBox.h"
+
+namespace gazou::test {
+namespace {
+
+// True when box shows picture fitted into it pixel for pixel.
+::testing::AssertionResult ShowsFitted(TPaintBox& box, const TBitmap32& picture) {
+    const QImage shot = box.grab().toImage();
+    const TRect display = FitRect(box.ClientRect(), {0, 0, picture.Width, picture.Height});
+    TBitmap32 fitted;
+    fitted.SetSize(display.Width(), display.Height(), clBlack);
+    StretchRect(picture, {0, 0, picture.Width, picture.Height}, fitted, {0, 0, display.Width(), display.Height()});
+    const QImage shown =
+        shot.copy(display.Left, display.Top, display.Width(), display.Height()).convertToFormat(QImage::Format_RGB32);
+    if (shown == ToQImage(fitted).convertToFormat(QImage::Format_RGB32)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the box does not show the picture fitted into it";
+}
+
+std::unique_ptr<TBitmap32> Framed(const TBitmap32& picture, void (*frame)(TBitmap32&)) {
+    auto framed = picture.Clone();
+    frame(*framed);
+    return framed;
+}
+
+// While an effect runs, every paint of the result page must show the rows
+// done so far, framed: the kept framed copy may not outlive a row.
+TEST(PaintCache, ResultPagePaintedDuringARunShowsTheNewRows) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.SrcBitmap = RandomPicture(300, 200, 5);
+    form.ActionViewDarkFrame->Execute();
+    int ticks = 0;
+    int paintsDuringRun = 0;
+    int stalePaints = 0;
+    std::vector<uint64_t> stampsSeen;
+    QTimer painter;
+    QObject::connect(&painter, &QTimer::timeout, [&] {
+        if (form.DstBitmap->Empty() || !form.CancelDlg->isVisible()) return;
+        // A look every few rows is enough and keeps the test short.
+        if (ticks++ % 8 != 0) return;
+        ++paintsDuringRun;
+        stampsSeen.push_back(form.DstBitmap->ChangeStamp());
+        if (!ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyDarkFrame))) ++stalePaints;
+    });
+    painter.start(0);
+    form.ActionMakeRigid->Execute();
+    painter.stop();
+    std::sort(stampsSeen.begin(), stampsSeen.end());
+    stampsSeen.erase(std::unique(stampsSeen.begin(), stampsSeen.end()), stampsSeen.end());
+    ASSERT_GE(stampsSeen.size(), 2u) << "the run must be watched at two different rows at least";
+    EXPECT_EQ(stalePaints, 0) << "of " << paintsDuringRun << " paints during the run";
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyDarkFrame)));
+}
+
+TEST(PaintCache, ViewChoiceAndNewResultAreShownAtOnce) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.SrcBitmap = RandomPicture(120, 90, 6);
+    form.ActionMakeNegative->Execute();
+    TWindowFixture::Settle();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *form.DstBitmap));
+
+    form.ActionViewWhiteFrame->Execute();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyWhiteFrame)));
+    form.ActionViewDarkFrame->Execute();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyDarkFrame)));
+
+    // A new result of the same size with the same view.
+    form.ActionMakeMonochrome->Execute();
+    TWindowFixture::Settle();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyDarkFrame)));
+
+    form.ActionViewNone->Execute();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *form.DstBitmap));
+}
+
+// The fitted source is kept between paints; a changed picture or a resized
+// box must replace it.
+TEST(PaintCache, SourcePageFollowsPictureAndBoxChanges) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    form.SrcBitmap = RandomPicture(1203, 801, 7);
+    TWindowFixture::Settle();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
+
+    SetPixel(*form.SrcBitmap, 600, 400, {255, 255, 255, 0});
+    for (int32_t y = 0; y < 801; ++y) SetPixel(*form.SrcBitmap, 0, y, {0, 0, 255, 0});
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
+
+    RotateRight(*form.SrcBitmap);
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
+
+    form.resize(form.width() - 37, form.height() - 23);
+    TWindowFixture::Settle();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
+}
+
+}  // namespace
+}  // namespace gazou::test
