@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "processing/core/WorkCopy.h"
+#include "processing/core/RigidFilter.h"
 
 namespace gazou {
 
@@ -66,18 +66,16 @@ uint8_t CrispChannel(uint8_t v, uint8_t a) {
 
 void ApplyRigid(TBitmap32& bitmap, const TRowHook& onRow) {
     if (bitmap.Empty()) return;
-    // Neighbourhoods are read from the copy so that pixels already rewritten
-    // never feed into later ones.
-    const std::unique_ptr<TBitmap32> workCopy = MakeWorkCopy(bitmap);
-    const int32_t width = bitmap.Width;
     const int32_t height = bitmap.Height;
+    // A single pixel has no neighbour and is its own average, which the crisp
+    // rule leaves unchanged; its one row is still reported.
+    if (bitmap.Width == 1 && height == 1) {
+        onRow(0);
+        return;
+    }
+    TRigidFilter filter(bitmap);
     for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const std::array<int32_t, 3> average = NeighbourhoodAverage(*workCopy, x, y);
-            uint8_t* pixel = bitmap.PixelPtr(x, y);
-            for (int channel = 0; channel < 3; ++channel)
-                pixel[channel] = CrispChannel(pixel[channel], static_cast<uint8_t>(average[channel]));
-        }
+        filter.CrispRow(bitmap, y);
         bitmap.MarkChanged();
         if (!onRow(y)) return;
     }
