@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "processing/core/GunyaMap.h"
 #include "processing/core/WorkCopy.h"
 #include "view/core/FitGeometry.h"
 
@@ -17,9 +17,10 @@ long double SidePosition(int32_t index, int32_t length) {
     return static_cast<long double>(length - 2 * index - 1) / static_cast<long double>(length - 1);
 }
 
-// GunyaSource with the row position u already known, so that a row's pixels
-// share one u.
-TSourcePoint GunyaSourceInRow(int32_t x, int32_t y, long double u, int32_t width, int32_t height) {
+}  // namespace
+
+TSourcePoint GunyaSource(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const long double u = SidePosition(y, height);
     const long double v = SidePosition(x, width);
     // Square rings: 0 at the centre, 1 on the outermost ring, where the turn
     // has faded out completely and each pixel fetches itself.
@@ -30,12 +31,6 @@ TSourcePoint GunyaSourceInRow(int32_t x, int32_t y, long double u, int32_t width
     const long double sx = (1 - a) * static_cast<long double>(width - 1) * 0.5L * (1 - m) + x * m;
     const long double sy = (1 - b) * static_cast<long double>(height - 1) * 0.5L * (1 - m) + y * m;
     return {RoundHalfEven(sx), RoundHalfEven(sy)};
-}
-
-}  // namespace
-
-TSourcePoint GunyaSource(int32_t x, int32_t y, int32_t width, int32_t height) {
-    return GunyaSourceInRow(x, y, SidePosition(y, height), width, height);
 }
 
 void ApplyGunya(TBitmap32& bitmap, const TRowHook& onRow) {
@@ -55,14 +50,20 @@ void ApplyGunya(TBitmap32& bitmap, const TRowHook& onRow) {
 
     // Every pixel is fetched from the copy, so rewritten pixels never feed into later ones.
     const std::unique_ptr<TBitmap32> workCopy = MakeWorkCopy(bitmap);
+    TGunyaMap map(width, height);
+    const auto* before = reinterpret_cast<const uint32_t*>(workCopy->Bits);
     for (int32_t y = 0; y < height; ++y) {
-        const long double u = SidePosition(y, height);
+        map.MapRow(y);
+        auto* row = reinterpret_cast<uint32_t*>(bitmap.PixelPtr(0, y));
         for (int32_t x = 0; x < width; ++x) {
-            const TSourcePoint source = GunyaSourceInRow(x, y, u, width, height);
+            const int32_t sourceX = map.X[static_cast<size_t>(x)];
+            const int32_t sourceY = map.Y[static_cast<size_t>(x)];
             // In exact arithmetic the source never leaves the picture; this
             // only guards against rounding.
-            if (source.X < 0 || source.X >= width || source.Y < 0 || source.Y >= height) continue;
-            std::memcpy(bitmap.PixelPtr(x, y), workCopy->PixelPtr(source.X, source.Y), 4);
+            if (sourceX < 0 || sourceX >= width || sourceY < 0 || sourceY >= height) continue;
+            // Rows are stored bottom-up.
+            row[x] = before[static_cast<size_t>(height - 1 - sourceY) * static_cast<size_t>(width) +
+                            static_cast<size_t>(sourceX)];
         }
         bitmap.MarkChanged();
         if (!onRow(y)) return;

@@ -101,6 +101,14 @@ TEST(GunyaProperty, DisplaySizesMatchTheLiteralTwist) {
         ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(shape.Width, shape.Height, 3));
 }
 
+// Sides above 2^20 are mapped wholly in extended precision; the last side
+// mapped in double and the first one past it must both match.
+TEST(GunyaProperty, SidesAroundTheLimitOfTheDoubleMapMatchTheLiteralTwist) {
+    ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(1 << 20, 3, 4));
+    ExpectSameAsLiteral(kEffects[4], *test::RandomPicture((1 << 20) + 1, 3, 5));
+    ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(3, (1 << 20) + 1, 6));
+}
+
 TEST(RigidProperty, DisplaySizedPictureMatchesTheLiteralCrisping) {
     ExpectSameAsLiteral(kEffects[3], *test::RandomPicture(331, 207, 8));
 }
