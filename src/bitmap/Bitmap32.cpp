@@ -7,6 +7,7 @@
 
 #include "bitmap/BitmapSurface.h"
 #include "bitmap/PixelFill.h"
+#include "bitmap/PixelMemory.h"
 
 namespace gazou {
 
@@ -43,22 +44,27 @@ void TBitmap32::Clear() {
 }
 
 void TBitmap32::SetSize(int32_t width, int32_t height, TColor colour) {
+    SetSizeForOverwrite(width, height);
+    if (Empty()) return;
+    std::fill_n(reinterpret_cast<uint32_t*>(Bits), static_cast<size_t>(width) * static_cast<size_t>(height),
+                FillPixelWord(colour));
+}
+
+void TBitmap32::SetSizeForOverwrite(int32_t width, int32_t height) {
     Clear();
     if (width <= 0 || height <= 0 || !FitsPixelLimit(width, height)) return;
-    const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
     // A failed allocation leaves the buffer Empty rather than raising: callers test Empty.
-    Storage.reset(static_cast<uint8_t*>(std::malloc(pixelCount * 4)));
+    Storage.reset(AllocatePixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4));
     if (!Storage) return;
     Bits = Storage.get();
     Width = width;
     Height = height;
-    std::fill_n(reinterpret_cast<uint32_t*>(Bits), pixelCount, FillPixelWord(colour));
 }
 
 std::unique_ptr<TBitmap32> TBitmap32::Clone() const {
     auto copy = std::make_unique<TBitmap32>();
     if (Empty()) return copy;
-    copy->SetSize(Width, Height, clBlack);
+    copy->SetSizeForOverwrite(Width, Height);
     if (!copy->Empty())
         std::memcpy(copy->Bits, Bits, static_cast<size_t>(Width) * static_cast<size_t>(Height) * 4);
     return copy;

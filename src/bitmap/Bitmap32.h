@@ -50,6 +50,9 @@ public:
     // New storage filled with colour (fourth byte 0); Empty when a side is not
     // positive or the pixel memory would break the size limit.
     void SetSize(int32_t width, int32_t height, TColor colour);
+    // As SetSize, but the pixels are left as the memory came: for callers that
+    // write every pixel before any is read, so large pictures are touched once.
+    void SetSizeForOverwrite(int32_t width, int32_t height);
     std::unique_ptr<TBitmap32> Clone() const;
 
     void DrawTo(TDrawingSurface& target, const TRect& rect) const;
