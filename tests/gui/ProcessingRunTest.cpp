@@ -15,11 +15,12 @@
 namespace gazou::test {
 namespace {
 
-// Clicks Cancel as soon as the effect lets events through after its first row.
-class CancelAfterFirstRow : public QObject {
+// Clicks Cancel from a timer started when the dialog shows: it fires while
+// the effect lets events through after one of its first rows.
+class CancelEarly : public QObject {
 public:
-    explicit CancelAfterFirstRow(TCancelDlg& dialog) : Dialog(dialog) { Dialog.installEventFilter(this); }
-    ~CancelAfterFirstRow() override { Dialog.removeEventFilter(this); }
+    explicit CancelEarly(TCancelDlg& dialog) : Dialog(dialog) { Dialog.installEventFilter(this); }
+    ~CancelEarly() override { Dialog.removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -108,19 +109,39 @@ TEST(ProcessingRun, LastRowOfA400RowResultShows99Point75Percent) {
     EXPECT_EQ(form.CancelDlg->CommentLabel->text(), QStringLiteral("99.75 %"));
 }
 
+bool SameRow(const TBitmap32& a, const TBitmap32& b, int y) {
+    for (int x = 0; x < a.Width; ++x)
+        if (GetPixel(a, x, y) != GetPixel(b, x, y)) return false;
+    return true;
+}
+
 TEST(ProcessingRun, CancelKeepsProcessedRowsAboveAndPlainRowsBelow) {
     TWindowFixture fixture;
     TForm1& form = fixture.Form();
-    form.SrcBitmap = FlatPicture(60, 60, {10, 20, 30, 0});
-    CancelAfterFirstRow canceller(*form.CancelDlg);
-    form.ActionMakeNegative->Execute();
-    ASSERT_FALSE(form.DstBitmap->Empty());
-    EXPECT_EQ(form.ProcessingResult(), prCancelled);
-    EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"キャンセルされました"});
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetDst);
-    EXPECT_EQ(GetPixel(*form.DstBitmap, 0, 0), (Pixel{245, 235, 225, 0}));
-    EXPECT_EQ(GetPixel(*form.DstBitmap, 0, 1), (Pixel{10, 20, 30, 0}));
-    EXPECT_EQ(GetPixel(*form.DstBitmap, 7, form.DstBitmap->Height - 1), (Pixel{10, 20, 30, 0}));
+    form.SrcBitmap = RandomPicture(60, 60, 21);
+    for (TAction* action : {form.ActionMakeNegative, form.ActionMakeRigid, form.ActionMakeGunya}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        form.ActionMakeNoEffect->Execute();
+        const auto plain = form.DstBitmap->Clone();
+        action->Execute();
+        const auto finished = form.DstBitmap->Clone();
+        fixture.Dialogs().Messages.clear();
+        {
+            CancelEarly canceller(*form.CancelDlg);
+            action->Execute();
+        }
+        ASSERT_FALSE(form.DstBitmap->Empty());
+        EXPECT_EQ(form.ProcessingResult(), prCancelled);
+        EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"キャンセルされました"});
+        EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetDst);
+        // The run stops after the row during which Cancel was pressed: rows
+        // up to there are finished, every row below is the plain copy.
+        int stop = 0;
+        while (stop < form.DstBitmap->Height && SameRow(*form.DstBitmap, *finished, stop)) ++stop;
+        EXPECT_GT(stop, 0) << "Cancel is only looked at after a row";
+        EXPECT_LT(stop, form.DstBitmap->Height - 1) << "the cancel did not stop the run";
+        for (int y = stop; y < form.DstBitmap->Height; ++y) ASSERT_TRUE(SameRow(*form.DstBitmap, *plain, y)) << "row " << y;
+    }
 }
 
 TEST(ProcessingRun, EveryEffectRunsToTheEndWithResultOne) {
