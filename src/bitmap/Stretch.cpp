@@ -47,12 +47,39 @@ TAxisMap MapAxis(int64_t sourceStart, int64_t sourceLength, int64_t sourceSize, 
     return map;
 }
 
-// Mean of count values summing to sum, rounded to nearest with halves to even.
-uint8_t RoundedMean(uint64_t sum, uint64_t count) {
-    uint64_t quotient = sum / count;
-    const uint64_t twiceRemainder = 2 * (sum - quotient * count);
-    if (twiceRemainder > count || (twiceRemainder == count && (quotient & 1) != 0)) ++quotient;
-    return static_cast<uint8_t>(quotient);
+// Rounds quotient, the floor of sum / count, to nearest with halves to even,
+// without a branch: the pixels' remainders are as good as random.
+template <typename TSum>
+uint8_t RoundHalfToEven(TSum quotient, TSum sum, TSum count) {
+    const TSum twiceRemainder = 2 * (sum - quotient * count);
+    const auto up = static_cast<TSum>((twiceRemainder > count) | ((twiceRemainder == count) & (quotient & 1)));
+    return static_cast<uint8_t>(quotient + up);
+}
+
+// Division by one count of source pixels through a multiply: Magic is
+// ceil(2^64 / count), and for sum and count below 2^32 the high half of
+// sum * Magic is floor(sum / count) exactly, since Magic's excess over
+// 2^64 / count adds less than sum / 2^64 < 2^-32 to the quotient, while a
+// quotient that is not whole lies at least 1 / count > 2^-32 below the next
+// whole number.
+struct TDivisor {
+    uint32_t Count = 1;
+    uint64_t Magic = 0;
+
+    explicit TDivisor(uint32_t count) : Count(count), Magic(count < 2 ? 0 : ~uint64_t{0} / count + 1) {}
+
+    uint8_t Mean(uint32_t sum) const {
+        const uint32_t quotient =
+            Count < 2 ? sum : static_cast<uint32_t>((static_cast<unsigned __int128>(sum) * Magic) >> 64);
+        return RoundHalfToEven(quotient, sum, Count);
+    }
+};
+
+// Adds one source row's bytes to the running column sums.
+template <typename TSum>
+__attribute__((target_clones("avx2", "default"))) void AddRow(const uint8_t* __restrict row, TSum* __restrict sums,
+                                                               size_t length) {
+    for (size_t k = 0; k < length; ++k) sums[k] += row[k];
 }
 
 // Every destination pixel reads exactly one source pixel: equal sizes or enlarging.
@@ -76,35 +103,98 @@ void CopyPixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap
     }
 }
 
+// The divisions of one destination row: its row count times each column
+// span. Spans differ by one at most for a plain shrink, so there are few.
+template <typename TSum>
+class TDivisors;
+
+template <>
+class TDivisors<uint32_t> {
+public:
+    TDivisors(uint32_t rowCount, int64_t shortestSpan, int64_t widestSpan) : ShortestSpan(shortestSpan) {
+        for (int64_t span = shortestSpan; span <= widestSpan; ++span)
+            BySpan.emplace_back(rowCount * static_cast<uint32_t>(span));
+    }
+    uint8_t Mean(uint32_t sum, int64_t span) const { return BySpan[static_cast<size_t>(span - ShortestSpan)].Mean(sum); }
+
+private:
+    int64_t ShortestSpan;
+    std::vector<TDivisor> BySpan;
+};
+
+// Sums past 2^32 come only from extreme shrinks; plain division serves them.
+template <>
+class TDivisors<uint64_t> {
+public:
+    TDivisors(uint64_t rowCount, int64_t, int64_t) : RowCount(rowCount) {}
+    uint8_t Mean(uint64_t sum, int64_t span) const {
+        const uint64_t count = RowCount * static_cast<uint64_t>(span);
+        return RoundHalfToEven(sum / count, sum, count);
+    }
+
+private:
+    uint64_t RowCount;
+};
+
 // At least one axis shrinks: sum the source rows of each destination row per source
-// column first, then the columns of each destination pixel, and divide once.
-void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, TBitmap32& dest) {
+// column first, then the columns of each destination pixel, and divide once. TSum
+// holds the sum of every byte of one destination pixel.
+template <typename TSum>
+void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, TBitmap32& dest,
+                   int64_t shortestSpan, int64_t widestSpan) {
     const int64_t lowColumn = columns.Clamp(columns.First.front());
     const int64_t highColumn = columns.Clamp(columns.Last.back() - 1);
     const auto sumLength = static_cast<size_t>(4 * (highColumn - lowColumn + 1));
-    std::vector<uint64_t> columnSums(sumLength);
+    std::vector<TSum> columnSums(sumLength);
+    // Per destination column, where its clamped source columns start in columnSums.
+    std::vector<size_t> columnStarts(columns.Count());
+    std::vector<bool> columnClamped(columns.Count());
+    for (size_t c = 0; c < columns.Count(); ++c) {
+        columnStarts[c] = static_cast<size_t>(4 * (columns.Clamp(columns.First[c]) - lowColumn));
+        columnClamped[c] = columns.First[c] < 0 || columns.Last[c] > columns.SourceSize;
+    }
     for (size_t r = 0; r < rows.Count(); ++r) {
-        std::fill(columnSums.begin(), columnSums.end(), 0);
-        for (int64_t y = rows.First[r]; y < rows.Last[r]; ++y) {
-            const uint8_t* sourceRow =
-                source.PixelPtr(static_cast<int32_t>(lowColumn), static_cast<int32_t>(rows.Clamp(y)));
-            for (size_t k = 0; k < sumLength; ++k) columnSums[k] += sourceRow[k];
-        }
-        const auto rowCount = static_cast<uint64_t>(rows.Last[r] - rows.First[r]);
+        std::fill(columnSums.begin(), columnSums.end(), TSum{0});
+        for (int64_t y = rows.First[r]; y < rows.Last[r]; ++y)
+            AddRow(source.PixelPtr(static_cast<int32_t>(lowColumn), static_cast<int32_t>(rows.Clamp(y))),
+                   columnSums.data(), sumLength);
+        const auto rowCount = static_cast<TSum>(rows.Last[r] - rows.First[r]);
+        TDivisors<TSum> divisors(rowCount, shortestSpan, widestSpan);
         uint8_t* destPixel = dest.PixelPtr(static_cast<int32_t>(columns.DestStart),
                                            static_cast<int32_t>(rows.DestStart + static_cast<int64_t>(r)));
         for (size_t c = 0; c < columns.Count(); ++c, destPixel += 4) {
-            uint64_t sums[4] = {0, 0, 0, 0};
-            for (int64_t x = columns.First[c]; x < columns.Last[c]; ++x) {
-                const uint64_t* columnSum =
-                    &columnSums[static_cast<size_t>(4 * (columns.Clamp(x) - lowColumn))];
-                for (int channel = 0; channel < 4; ++channel) sums[channel] += columnSum[channel];
+            TSum sums[4] = {0, 0, 0, 0};
+            const int64_t span = columns.Last[c] - columns.First[c];
+            if (!columnClamped[c]) {
+                const TSum* columnSum = &columnSums[columnStarts[c]];
+                for (int64_t x = 0; x < span; ++x, columnSum += 4)
+                    for (int channel = 0; channel < 4; ++channel) sums[channel] += columnSum[channel];
+            } else {
+                for (int64_t x = columns.First[c]; x < columns.Last[c]; ++x) {
+                    const TSum* columnSum = &columnSums[static_cast<size_t>(4 * (columns.Clamp(x) - lowColumn))];
+                    for (int channel = 0; channel < 4; ++channel) sums[channel] += columnSum[channel];
+                }
             }
-            const uint64_t count = rowCount * static_cast<uint64_t>(columns.Last[c] - columns.First[c]);
-            for (int channel = 0; channel < 4; ++channel)
-                destPixel[channel] = RoundedMean(sums[channel], count);
+            for (int channel = 0; channel < 4; ++channel) destPixel[channel] = divisors.Mean(sums[channel], span);
         }
     }
+}
+
+// 32-bit sums where no destination pixel can sum past them, else 64-bit.
+void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, TBitmap32& dest) {
+    int64_t shortestSpan = INT64_MAX;
+    int64_t widestSpan = 0;
+    for (size_t c = 0; c < columns.Count(); ++c) {
+        shortestSpan = std::min(shortestSpan, columns.Last[c] - columns.First[c]);
+        widestSpan = std::max(widestSpan, columns.Last[c] - columns.First[c]);
+    }
+    int64_t tallestSpan = 0;
+    for (size_t r = 0; r < rows.Count(); ++r) tallestSpan = std::max(tallestSpan, rows.Last[r] - rows.First[r]);
+    // Both spans are below 2^31, so their product fits in 64 bits.
+    if (widestSpan * tallestSpan <= int64_t{UINT32_MAX} / 255)
+        AveragePixels<uint32_t>(source, columns, rows, dest, shortestSpan, widestSpan);
+    else
+        AveragePixels<uint64_t>(source, columns, rows, dest, shortestSpan, widestSpan);
 }
 
 }  // namespace

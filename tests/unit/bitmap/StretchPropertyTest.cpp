@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "bitmap/Stretch.h"
 #include "oracle/StretchOracle.h"
 #include "unit/PropertyShapes.h"
@@ -46,6 +48,18 @@ TEST(StretchProperty, CameraToScreenRatioMatchesTheLiteralStretch) {
     const auto source = test::RandomPicture(601, 401, 3);
     ExpectSameAsLiteral(*source, {0, 0, 601, 401}, 162, 108, {0, 0, 162, 108});
     ExpectSameAsLiteral(*source, {0, 0, 601, 401}, 200, 200, {19, 33, 181, 141});
+}
+
+// A destination pixel that gathers more than 2^32 / 255 source pixels needs
+// sums past 32 bits: white with a black band, shrunk to a pixel or two.
+TEST(StretchProperty, ShrinkWhoseSumsPassThirtyTwoBitsMatchesTheLiteralStretch) {
+    TBitmap32 source;
+    source.SetSize(4200, 4020, clWhite);
+    ASSERT_FALSE(source.Empty());
+    for (int32_t y = 1000; y < 1003; ++y) std::memset(source.PixelPtr(0, y), 0, 4 * 4200);
+    source.MarkChanged();
+    ExpectSameAsLiteral(source, {0, 0, 4200, 4020}, 1, 1, {0, 0, 1, 1});
+    ExpectSameAsLiteral(source, {0, 0, 4200, 4020}, 2, 1, {0, 0, 2, 1});
 }
 
 }  // namespace
