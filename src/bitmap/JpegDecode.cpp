@@ -75,8 +75,9 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, T
         decoder.RefusedHeight = info.output_height;
         return TDecodeResult::TooLarge;
     }
-    picture.SetSize(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height),
-                    clWhite);
+    // Every row is written by the codec below (a damaged file still yields
+    // all its rows, or jumps to the error path and the buffer is dropped).
+    picture.SetSizeForOverwrite(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height));
     // Memory for the pixels ran out: like SetSize, the result is an Empty picture.
     if (picture.Empty()) return TDecodeResult::Decoded;
     jpeg_start_decompress(&info);
