@@ -40,17 +40,17 @@ std::unique_ptr<TBitmap32> Framed(const TBitmap32& picture, void (*frame)(TBitma
 TEST(PaintCache, ResultPagePaintedDuringARunShowsTheNewRows) {
     TWindowFixture fixture;
     TForm1& form = fixture.Form();
-    form.SrcBitmap = RandomPicture(300, 200, 5);
+    // A result large enough that the run lasts through several rounds of events.
+    form.resize(1200, 900);
+    TWindowFixture::Settle();
+    form.SrcBitmap = RandomPicture(1200, 900, 5);
     form.ActionViewDarkFrame->Execute();
-    int ticks = 0;
     int paintsDuringRun = 0;
     int stalePaints = 0;
     std::vector<uint64_t> stampsSeen;
     QTimer painter;
     QObject::connect(&painter, &QTimer::timeout, [&] {
         if (form.DstBitmap->Empty() || !form.CancelDlg->isVisible()) return;
-        // A look every few rows is enough and keeps the test short.
-        if (ticks++ % 8 != 0) return;
         ++paintsDuringRun;
         stampsSeen.push_back(form.DstBitmap->ChangeStamp());
         if (!ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyDarkFrame))) ++stalePaints;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QPoint>
@@ -165,6 +166,8 @@ private:
     // Runs an effect kernel under the per-row protocol of the progress dialog.
     void RunRows(void (*kernel)(TBitmap32&, const TRowHook&));
     bool AfterRow(int32_t y);
+    // Since the last handling of events during a run.
+    QElapsedTimer RowEventsClock;
     void FinishEffect();
 
     // Which title's click handler runs before a shortcut of an action in its menu.
