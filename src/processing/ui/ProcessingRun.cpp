@@ -17,7 +17,7 @@ namespace {
 
 // How often events are handled during a run: in rows, and at most this
 // many milliseconds apart when rows take long.
-constexpr int32_t kRowsPerEventRound = 64;
+constexpr int32_t kRowsPerEventRound = 128;
 constexpr qint64 kRowEventInterval = 10;
 
 }  // namespace
