@@ -1,0 +1,45 @@
+#include <benchmark/benchmark.h>
+
+#include "BenchPictures.h"
+#include "document/core/Rotation.h"
+#include "oracle/RotationOracle.h"
+
+#ifdef GAZOU_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#endif
+
+namespace gazou::bench {
+namespace {
+
+constexpr int32_t kWidth = 6000;
+constexpr int32_t kHeight = 4000;
+
+// Each turn makes a new buffer, as the program does: its first touch is part of the cost.
+void QuarterTurnLiteralLoop(benchmark::State& state) {
+    auto picture = NoisePicture(kWidth, kHeight, 1);
+    for (auto _ : state) oracle::RotateRight(*picture);
+}
+BENCHMARK(QuarterTurnLiteralLoop)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void QuarterTurnGazou(benchmark::State& state) {
+    auto picture = NoisePicture(kWidth, kHeight, 1);
+    for (auto _ : state) RotateRight(*picture);
+}
+BENCHMARK(QuarterTurnGazou)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+#ifdef GAZOU_BENCH_OPENCV
+void QuarterTurnOpenCV(benchmark::State& state) {
+    cv::setNumThreads(1);
+    auto picture = NoisePicture(kWidth, kHeight, 1);
+    cv::Mat pixels = WrapPixels(*picture);
+    cv::Mat turned;
+    for (auto _ : state) {
+        cv::rotate(pixels, turned, cv::ROTATE_90_CLOCKWISE);
+        benchmark::DoNotOptimize(turned.data);
+    }
+}
+BENCHMARK(QuarterTurnOpenCV)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+#endif
+
+}  // namespace
+}  // namespace gazou::bench
