@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include "BenchPictures.h"
 #include "app/ui/Form1.h"
@@ -13,18 +12,19 @@
 namespace gazou::bench {
 namespace {
 
+// The main window, made by main() while the application object lives.
+TForm1* Window = nullptr;
+
 // A shown main window with a 24-megapixel camera picture on the Src page,
 // sized so the fitted picture is about 1620 x 1080.
 TForm1& WindowWithCameraPicture() {
-    static TForm1* form = [] {
-        auto* window = new TForm1();
-        window->resize(1700, 1260);
-        window->show();
-        window->SrcBitmap = PhotoLikePicture(6000, 4000);
+    if (Window->SrcBitmap->Empty()) {
+        Window->resize(1700, 1260);
+        Window->show();
+        Window->SrcBitmap = PhotoLikePicture(6000, 4000);
         QCoreApplication::processEvents();
-        return window;
-    }();
-    return *form;
+    }
+    return *Window;
 }
 
 // A repaint of the Src page as a frame drag causes it: the picture is unchanged.
@@ -48,10 +48,9 @@ void SourcePagePaintOfAChangedPicture(benchmark::State& state) {
 BENCHMARK(SourcePagePaintOfAChangedPicture)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // Rigid at 1080p alone, and with the work the window does after each row
-// while a run is on screen: the hook below mirrors TForm1::AfterRow (after
-// every 128th row or 10 ms: events handled, the cancel flag read, the progress
-// text set), with the progress dialog shown. The difference is what the
-// row protocol costs.
+// while a run is on screen (TForm1::AfterRow: events handled, the cancel flag
+// read, the progress text set), with the progress dialog shown. The
+// difference is what the row protocol costs.
 void RigidAlone(benchmark::State& state) {
     auto picture = NoisePicture(1920, 1080, 1);
     for (auto _ : state) ApplyRigid(*picture, kNoWindow);
@@ -62,23 +61,9 @@ void RigidWithTheWindowsRowEvents(benchmark::State& state) {
     TForm1& form = WindowWithCameraPicture();
     form.CancelDlg->show();
     form.CancelDlg->setResult(prRunning);
-    auto picture = NoisePicture(1920, 1080, 1);
-    QElapsedTimer sinceEvents;
-    const TRowHook afterRow = [&](int32_t y) {
-        if (y % 128 == 0 || sinceEvents.hasExpired(10)) {
-            QCoreApplication::processEvents();
-            sinceEvents.start();
-            if (form.ProcessingResult() == prCancelled) return false;
-            form.CancelDlg->SetProgress(static_cast<double>(y) / picture->Height);
-        } else if (y == picture->Height - 1) {
-            form.CancelDlg->SetProgress(static_cast<double>(y) / picture->Height);
-        }
-        return true;
-    };
-    for (auto _ : state) {
-        sinceEvents.start();
-        ApplyRigid(*picture, afterRow);
-    }
+    form.DstBitmap = NoisePicture(1920, 1080, 1);
+    const TRowHook afterRow = [&form](int32_t y) { return form.AfterRow(y); };
+    for (auto _ : state) ApplyRigid(*form.DstBitmap, afterRow);
     form.CancelDlg->hide();
 }
 BENCHMARK(RigidWithTheWindowsRowEvents)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -90,6 +75,8 @@ int main(int argc, char** argv) {
     // No display needed: Qt's offscreen platform paints into memory.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    gazou::TForm1 window;
+    gazou::bench::Window = &window;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,8 +15,9 @@
 namespace gazou::test {
 namespace {
 
-// Clicks Cancel from a timer started when the dialog shows: it fires while
-// the effect lets events through after one of its first rows.
+// Clicks Cancel through an event posted when the dialog shows: the start
+// message was posted before it, so the click arrives when the running effect
+// first lets events through, after its first row.
 class CancelEarly : public QObject {
 public:
     explicit CancelEarly(TCancelDlg& dialog) : Dialog(dialog) { Dialog.installEventFilter(this); }
@@ -25,7 +26,8 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Show)
-            QTimer::singleShot(0, &Dialog, [this] { QTest::mouseClick(Dialog.CancelBtn, Qt::LeftButton); });
+            QMetaObject::invokeMethod(
+                &Dialog, [this] { QTest::mouseClick(Dialog.CancelBtn, Qt::LeftButton); }, Qt::QueuedConnection);
         return false;
     }
 
@@ -134,13 +136,11 @@ TEST(ProcessingRun, CancelKeepsProcessedRowsAboveAndPlainRowsBelow) {
         EXPECT_EQ(form.ProcessingResult(), prCancelled);
         EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"キャンセルされました"});
         EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetDst);
-        // The run stops after the row during which Cancel was pressed: rows
-        // up to there are finished, every row below is the plain copy.
-        int stop = 0;
-        while (stop < form.DstBitmap->Height && SameRow(*form.DstBitmap, *finished, stop)) ++stop;
-        EXPECT_GT(stop, 0) << "Cancel is only looked at after a row";
-        EXPECT_LT(stop, form.DstBitmap->Height - 1) << "the cancel did not stop the run";
-        for (int y = stop; y < form.DstBitmap->Height; ++y) ASSERT_TRUE(SameRow(*form.DstBitmap, *plain, y)) << "row " << y;
+        // The run stops after the row during which Cancel was pressed: the
+        // first row is finished, every row below it is the plain copy.
+        EXPECT_TRUE(SameRow(*form.DstBitmap, *finished, 0));
+        for (int y = 1; y < form.DstBitmap->Height; ++y) ASSERT_TRUE(SameRow(*form.DstBitmap, *plain, y)) << "row " << y;
+        EXPECT_FALSE(SameRow(*finished, *plain, 1)) << "the effect must change the rows that the cancel spared";
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QPoint>
@@ -142,6 +141,8 @@ public:
     void MakeVivid();
     void MakeGunya();
     int ProcessingResult() const;
+    // The window's work after each row of a run: events, the cancel test, the progress.
+    bool AfterRow(int32_t y);
 
     // Document operations.
     void ActionOpenExecute(TAction* sender);
@@ -165,9 +166,6 @@ private:
     void ShowMessage(const QString& text);
     // Runs an effect kernel under the per-row protocol of the progress dialog.
     void RunRows(void (*kernel)(TBitmap32&, const TRowHook&));
-    bool AfterRow(int32_t y);
-    // Since the last handling of events during a run.
-    QElapsedTimer RowEventsClock;
     void FinishEffect();
 
     // Which title's click handler runs before a shortcut of an action in its menu.

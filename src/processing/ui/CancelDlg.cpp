@@ -21,6 +21,8 @@ TCancelDlg::TCancelDlg(QWidget* parent)
     CancelBtn->setGeometry(77, 53, 81, 27);
     CancelBtn->setAutoDefault(false);
     connect(CancelBtn, &QPushButton::clicked, this, &TCancelDlg::reject);
+    PendingTextTimer.setSingleShot(true);
+    connect(&PendingTextTimer, &QTimer::timeout, this, &TCancelDlg::ShowPendingText);
     FormCreate();
 }
 
@@ -38,8 +40,35 @@ QString TCancelDlg::ProgressText(double fraction) {
     return QString::asprintf("%.2f %%", fraction * 100.0);
 }
 
-void TCancelDlg::SetProgress(double fraction) { CommentLabel->setText(ProgressText(fraction)); }
+namespace {
+
+// About one frame of a 60 Hz screen.
+constexpr int kTextInterval = 16;
+
+}  // namespace
+
+void TCancelDlg::SetProgress(double fraction) {
+    PendingText = ProgressText(fraction);
+    if (!SinceTextShown.isValid() || SinceTextShown.hasExpired(kTextInterval)) {
+        ShowPendingText();
+    } else if (!PendingTextTimer.isActive()) {
+        PendingTextTimer.start(static_cast<int>(kTextInterval - SinceTextShown.elapsed()));
+    }
+}
+
+void TCancelDlg::ShowPendingText() {
+    PendingTextTimer.stop();
+    if (PendingText.isNull()) return;
+    CommentLabel->setText(PendingText);
+    PendingText = QString();
+    SinceTextShown.start();
+}
 
 void TCancelDlg::reject() { done(prCancelled); }
+
+void TCancelDlg::done(int result) {
+    ShowPendingText();
+    QDialog::done(result);
+}
 
 }  // namespace gazou

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 
 class QLabel;
 class QPushButton;
@@ -32,9 +34,19 @@ public:
 
     // Cancel, Escape and closing the window all mean "cancelled" and nothing else.
     void reject() override;
+    // Ends the modal loop with the last progress text in place.
+    void done(int result) override;
 
 private:
     void FormCreate();
+    void ShowPendingText();
+
+    // A run sets the text after every row; repainting the label that often
+    // would cost more than the effect itself, so a new text reaches the
+    // label at most once per screen refresh and the latest one always lands.
+    QString PendingText;
+    QElapsedTimer SinceTextShown;
+    QTimer PendingTextTimer;
 };
 
 }  // namespace gazou

@@ -13,15 +13,6 @@
 
 namespace gazou {
 
-namespace {
-
-// How often events are handled during a run: in rows, and at most this
-// many milliseconds apart when rows take long.
-constexpr int32_t kRowsPerEventRound = 128;
-constexpr qint64 kRowEventInterval = 10;
-
-}  // namespace
-
 void TForm1::ActionMakeExecute(TAction* sender) {
     DstBitmap->Clear();
     const TRect source = Shape_CutOut->isVisible() && ActionSelectAreaFree->Checked()
@@ -77,22 +68,13 @@ void TForm1::RunEffect(int effectTag) {
 }
 
 bool TForm1::AfterRow(int32_t y) {
-    // Handling the pending events (the dialog's new text, a result page paint)
-    // costs more than a whole row of most effects, while the screen needs it
-    // only some dozens of times a second: events are handled after every
-    // kRowsPerEventRound-th row, the first included, and after any row that
-    // ends kRowEventInterval or more after the last handling. The progress
-    // text only shows when events are handled, so it is set for those rows,
-    // and for the last row, whose text the dialog keeps.
-    const bool lastRow = y == DstBitmap->Height - 1;
-    if (y % kRowsPerEventRound == 0 || RowEventsClock.hasExpired(kRowEventInterval)) {
-        QCoreApplication::processEvents();
-        RowEventsClock.start();
-        if (ProcessingResult() == prCancelled) return false;
-        CancelDlg->SetProgress(static_cast<double>(y) / DstBitmap->Height);
-    } else if (lastRow) {
-        CancelDlg->SetProgress(static_cast<double>(y) / DstBitmap->Height);
-    }
+    // The run itself is the delivery of a posted event; Qt's event loop would
+    // hold back events posted before it until something new is posted, so
+    // those are delivered explicitly: the dialog's first paint, for one.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    if (ProcessingResult() == prCancelled) return false;
+    CancelDlg->SetProgress(static_cast<double>(y) / DstBitmap->Height);
     return true;
 }
 
@@ -101,7 +83,6 @@ void TForm1::FinishEffect() {
 }
 
 void TForm1::RunRows(void (*kernel)(TBitmap32&, const TRowHook&)) {
-    RowEventsClock.start();
     kernel(*DstBitmap, [this](int32_t y) { return AfterRow(y); });
     FinishEffect();
 }
