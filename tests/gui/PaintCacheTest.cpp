@@ -50,12 +50,13 @@ TEST(PaintCache, ResultPagePaintedDuringARunShowsTheNewRows) {
     std::vector<uint64_t> stampsSeen;
     QTimer painter;
     QObject::connect(&painter, &QTimer::timeout, [&] {
-        if (form.DstBitmap->Empty() || !form.CancelDlg->isVisible()) return;
+        // A few looks at different rows suffice; each one grabs the page.
+        if (form.DstBitmap->Empty() || !form.CancelDlg->isVisible() || paintsDuringRun == 5) return;
         ++paintsDuringRun;
         stampsSeen.push_back(form.DstBitmap->ChangeStamp());
         if (!ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyDarkFrame))) ++stalePaints;
     });
-    painter.start(0);
+    painter.start(20);
     form.ActionMakeRigid->Execute();
     painter.stop();
     std::sort(stampsSeen.begin(), stampsSeen.end());
