@@ -1,5 +1,7 @@
 #include "bitmap/Stretch.h"
 
+#include "bitmap/CpuDispatch.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -77,7 +79,7 @@ struct TDivisor {
 
 // Adds one source row's bytes to the running column sums.
 template <typename TSum>
-__attribute__((target_clones("avx2", "default"))) void AddRow(const uint8_t* __restrict row, TSum* __restrict sums,
+GAZOU_AVX2_CLONES void AddRow(const uint8_t* __restrict row, TSum* __restrict sums,
                                                                size_t length) {
     for (size_t k = 0; k < length; ++k) sums[k] += row[k];
 }

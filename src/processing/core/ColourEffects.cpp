@@ -1,5 +1,7 @@
 #include "processing/core/ColourEffects.h"
 
+#include "bitmap/CpuDispatch.h"
+
 #include "processing/core/VividRows.h"
 
 #include <algorithm>
@@ -31,7 +33,7 @@ uint32_t Channel(uint32_t word, int shift) { return (word >> shift) & 0xFFu; }
 // a quotient whose fraction is at most 2/3, so the floor is the same.
 uint32_t ThirdOfByteSum(uint32_t sum) { return (sum * 43691u) >> 17; }
 
-__attribute__((target_clones("avx2", "default"))) void MonochromeRow(uint32_t* __restrict row, int32_t width) {
+GAZOU_AVX2_CLONES void MonochromeRow(uint32_t* __restrict row, int32_t width) {
     for (int32_t x = 0; x < width; ++x) {
         const uint32_t word = row[x];
         const uint32_t grey = ThirdOfByteSum(Channel(word, 0) + Channel(word, 8) + Channel(word, 16));
@@ -39,7 +41,7 @@ __attribute__((target_clones("avx2", "default"))) void MonochromeRow(uint32_t* _
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void NegativeRow(uint32_t* __restrict row, int32_t width) {
+GAZOU_AVX2_CLONES void NegativeRow(uint32_t* __restrict row, int32_t width) {
     for (int32_t x = 0; x < width; ++x) row[x] ^= 0x00FFFFFFu;
 }
 

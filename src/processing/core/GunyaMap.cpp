@@ -1,5 +1,7 @@
 #include "processing/core/GunyaMap.h"
 
+#include "bitmap/CpuDispatch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +36,7 @@ double SidePosition(int32_t index, int32_t length) {
     return static_cast<double>(length - 2 * index - 1) / static_cast<double>(length - 1);
 }
 
-__attribute__((target_clones("avx2", "default"))) void MapRowFast(const double* __restrict across, double u,
+GAZOU_AVX2_CLONES void MapRowFast(const double* __restrict across, double u,
                                                                    int32_t y, int32_t width, int32_t height,
                                                                    int32_t* __restrict sourceX,
                                                                    int32_t* __restrict sourceY,

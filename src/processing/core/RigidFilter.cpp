@@ -1,5 +1,7 @@
 #include "processing/core/RigidFilter.h"
 
+#include "bitmap/CpuDispatch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,7 +38,7 @@ constexpr int32_t Weight(int32_t e, int32_t d) {
 // weight(e, d) * folded_d[x + e], the weights being symmetric in e. The tap
 // loops are unrolled completely, so the loop along x vectorises with the
 // whole window's sum kept in registers.
-__attribute__((target_clones("avx2", "default"))) void WeighRow(const float* __restrict folded, size_t stride,
+GAZOU_AVX2_CLONES void WeighRow(const float* __restrict folded, size_t stride,
                                                                  float* __restrict out, int32_t width) {
     for (int32_t x = 0; x < width; ++x) {
         float sum = 0.0f;
@@ -59,7 +61,7 @@ inline float Truncated(float value) { return static_cast<float>(static_cast<int3
 // gives 255 (v + g) / (255 + g), one below gives 255 v / (255 - g), and equal
 // values give v from either; so 255 (v + max(g, 0)) / (255 + |g|) covers all
 // three without a branch.
-__attribute__((target_clones("avx2", "default"))) void CrispChannels(const float* __restrict values,
+GAZOU_AVX2_CLONES void CrispChannels(const float* __restrict values,
                                                                       const float* __restrict sums,
                                                                       const float* __restrict weightSums,
                                                                       uint8_t* __restrict out, int32_t width) {

@@ -1,5 +1,7 @@
 #include "view/core/SurroundFrames.h"
 
+#include "bitmap/CpuDispatch.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,7 +81,7 @@ TColumnFactors MakeColumnFactors(const TFrameRule& rule, int32_t width) {
 // One row in double precision into out; returns false when some channel fell
 // within the margin of a half, so the row must be redone with the exact rule.
 template <bool Whitens>
-__attribute__((target_clones("avx2", "default"))) bool FrameRowFast(const uint8_t* in, uint8_t* out,
+GAZOU_AVX2_CLONES bool FrameRowFast(const uint8_t* in, uint8_t* out,
                                                                      const double* power, const double* offset,
                                                                      size_t bytes, double rowScale) {
     bool clear = true;
