@@ -120,8 +120,9 @@ public:
     void PaintBoxSrcPaint();
     void PaintBoxDstPaint();
     void ActionViewExecute(TAction* sender);
-    // DstBitmap itself, or a framed clone that the caller owns (held in owner).
-    TBitmap32& ViewedPicture(std::unique_ptr<TBitmap32>& owner);
+    // What the result page shows: DstBitmap itself, or its framed copy,
+    // which stays valid until DstBitmap or the View choice changes.
+    const TBitmap32& ViewedPicture();
 
     // Cut-out frame.
     void ResetCutOut();

@@ -1,6 +1,5 @@
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTabWidget>
 
 #include "app/ui/Form1.h"
 #include "document/ui/ClipboardPicture.h"
@@ -11,8 +10,7 @@ namespace gazou {
 
 void TForm1::ActionCopyExecute(TAction*) {
     if (DstBitmap->Empty()) return;
-    std::unique_ptr<TBitmap32> framed;
-    QGuiApplication::clipboard()->setImage(ToQImage(ViewedPicture(framed)));
+    QGuiApplication::clipboard()->setImage(ToQImage(ViewedPicture()));
 }
 
 void TForm1::ActionPasteExecute(TAction*) {

@@ -1,6 +1,3 @@
-#include <QGuiApplication>
-#include <QTabWidget>
-
 #include "app/ui/Form1.h"
 #include "document/ui/BusyCursor.h"
 #include "document/ui/FilePath.h"
@@ -35,8 +32,7 @@ void TForm1::ActionSaveExecute(TAction*) {
     const std::optional<QString> name = UserDialogs().ExecuteSaveDialog(this, SaveDialog1);
     if (!name) return;
     SaveDialog1.FileName = *name;
-    std::unique_ptr<TBitmap32> framed;
-    ViewedPicture(framed).SaveToJpegFile(name->toStdString(), 90);
+    ViewedPicture().SaveToJpegFile(name->toStdString(), 90);
 }
 
 }  // namespace gazou

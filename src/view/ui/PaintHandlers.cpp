@@ -30,17 +30,12 @@ void TForm1::PaintBoxDstPaint() {
     TDrawingSurface& canvas = PaintBoxDst->Canvas();
     canvas.FillRect(PaintBoxDst->ClientRect(), ColorDialog_BkgColor.Color);
     if (DstBitmap->Empty()) return;
-    const TBitmap32& picture = DstFramed.View(*DstBitmap, ChosenSurround(*this));
+    const TBitmap32& picture = ViewedPicture();
     const TRect display = FitRect(PaintBoxDst->ClientRect(), TRect{0, 0, picture.Width, picture.Height});
     picture.DrawTo(canvas, display);
 }
 
-TBitmap32& TForm1::ViewedPicture(std::unique_ptr<TBitmap32>& owner) {
-    const TSurround surround = ChosenSurround(*this);
-    if (surround == TSurround::None) return *DstBitmap;
-    owner = DstFramed.View(*DstBitmap, surround).Clone();
-    return *owner;
-}
+const TBitmap32& TForm1::ViewedPicture() { return DstFramed.View(*DstBitmap, ChosenSurround(*this)); }
 
 void TForm1::ActionViewExecute(TAction* sender) {
     if (sender) sender->SetChecked(true);
