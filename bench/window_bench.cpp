@@ -1,4 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -68,12 +71,41 @@ void RigidWithTheWindowsRowEvents(benchmark::State& state) {
 }
 BENCHMARK(RigidWithTheWindowsRowEvents)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The window's per-row work alone, for the 1080 rows of a full-HD run.
+void WindowsRowEventsFor1080Rows(benchmark::State& state) {
+    TForm1& form = WindowWithCameraPicture();
+    form.CancelDlg->show();
+    form.CancelDlg->setResult(prRunning);
+    form.DstBitmap = NoisePicture(1920, 1080, 1);
+    for (auto _ : state)
+        for (int32_t y = 0; y < 1080; ++y) benchmark::DoNotOptimize(form.AfterRow(y));
+    form.CancelDlg->hide();
+}
+BENCHMARK(WindowsRowEventsFor1080Rows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The floor of any event handling that asks the system whether something
+// has arrived: one zero-timeout poll of an idle event descriptor per row,
+// which is what an iteration of Qt's event loop does at the least.
+void ZeroTimeoutPollFor1080Rows(benchmark::State& state) {
+    const int descriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (descriptor < 0) {
+        state.SkipWithError("eventfd failed");
+        return;
+    }
+    pollfd idle{descriptor, POLLIN, 0};
+    for (auto _ : state)
+        for (int32_t y = 0; y < 1080; ++y) benchmark::DoNotOptimize(poll(&idle, 1, 0));
+    close(descriptor);
+}
+BENCHMARK(ZeroTimeoutPollFor1080Rows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 }  // namespace gazou::bench
 
 int main(int argc, char** argv) {
-    // No display needed: Qt's offscreen platform paints into memory.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No display needed: unless another platform is asked for, Qt's
+    // offscreen platform paints into memory.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     gazou::TForm1 window;
     gazou::bench::Window = &window;

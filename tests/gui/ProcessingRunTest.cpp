@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -195,6 +196,35 @@ TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {
         dialog.exec();
         EXPECT_EQ(dialog.result(), prCancelled);
     }
+}
+
+// Progress texts come after every row, far faster than a screen shows them:
+// the first lands at once, a burst right after it is held back, and the
+// latest of the burst lands on its own shortly after, or when the run ends.
+TEST(ProgressDialog, ShowsTheFirstTextAtOnceAndTheLatestOfABurstLater) {
+    TWindowFixture fixture;
+    TCancelDlg& dialog = *fixture.Form().CancelDlg;
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    dialog.SetProgress(0.1);
+    EXPECT_EQ(dialog.CommentLabel->text(), QStringLiteral("10.00 %"));
+    dialog.SetProgress(0.2);
+    dialog.SetProgress(0.25);
+    // Held back only while the first text is fresh; a stalled machine may
+    // already be past that.
+    if (sinceFirst.elapsed() < 8) {
+        EXPECT_EQ(dialog.CommentLabel->text(), QStringLiteral("10.00 %"));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.CommentLabel->text() == QStringLiteral("25.00 %"); }, 1000));
+
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.SetProgress(0.5);
+        dialog.SetProgress(0.75);
+        dialog.done(prFinished);
+    });
+    dialog.setResult(prRunning);
+    dialog.exec();
+    EXPECT_EQ(dialog.CommentLabel->text(), QStringLiteral("75.00 %"));
 }
 
 }  // namespace

@@ -48,19 +48,21 @@ constexpr int kTextInterval = 16;
 }  // namespace
 
 void TCancelDlg::SetProgress(double fraction) {
-    PendingText = ProgressText(fraction);
+    // Only the latest fraction is kept; it is formatted when it is shown.
+    PendingFraction = fraction;
+    if (PendingTextTimer.isActive()) return;
     if (!SinceTextShown.isValid() || SinceTextShown.hasExpired(kTextInterval)) {
         ShowPendingText();
-    } else if (!PendingTextTimer.isActive()) {
+    } else {
         PendingTextTimer.start(static_cast<int>(kTextInterval - SinceTextShown.elapsed()));
     }
 }
 
 void TCancelDlg::ShowPendingText() {
     PendingTextTimer.stop();
-    if (PendingText.isNull()) return;
-    CommentLabel->setText(PendingText);
-    PendingText = QString();
+    if (!PendingFraction) return;
+    CommentLabel->setText(ProgressText(*PendingFraction));
+    PendingFraction.reset();
     SinceTextShown.start();
 }
 

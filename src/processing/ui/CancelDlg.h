@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -44,7 +46,7 @@ private:
     // A run sets the text after every row; repainting the label that often
     // would cost more than the effect itself, so a new text reaches the
     // label at most once per screen refresh and the latest one always lands.
-    QString PendingText;
+    std::optional<double> PendingFraction;
     QElapsedTimer SinceTextShown;
     QTimer PendingTextTimer;
 };
