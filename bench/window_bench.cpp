@@ -85,19 +85,49 @@ BENCHMARK(WindowsRowEventsFor1080Rows)->Unit(benchmark::kMillisecond)->MinTime(1
 
 // The floor of any event handling that asks the system whether something
 // has arrived: one zero-timeout poll of an idle event descriptor per row,
-// which is what an iteration of Qt's event loop does at the least.
+// which is what an iteration of Qt's event loop does at the least. Alone,
+// and inside Rigid, where entering the kernel also costs Rigid its caches.
+class TIdleDescriptor {
+public:
+    TIdleDescriptor() : Descriptor(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+    ~TIdleDescriptor() {
+        if (Descriptor >= 0) close(Descriptor);
+    }
+    TIdleDescriptor(const TIdleDescriptor&) = delete;
+    TIdleDescriptor& operator=(const TIdleDescriptor&) = delete;
+
+    bool Valid() const { return Descriptor >= 0; }
+    int Poll() const {
+        pollfd idle{Descriptor, POLLIN, 0};
+        return poll(&idle, 1, 0);
+    }
+
+private:
+    int Descriptor;
+};
+
 void ZeroTimeoutPollFor1080Rows(benchmark::State& state) {
-    const int descriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (descriptor < 0) {
+    const TIdleDescriptor idle;
+    if (!idle.Valid()) {
         state.SkipWithError("eventfd failed");
         return;
     }
-    pollfd idle{descriptor, POLLIN, 0};
     for (auto _ : state)
-        for (int32_t y = 0; y < 1080; ++y) benchmark::DoNotOptimize(poll(&idle, 1, 0));
-    close(descriptor);
+        for (int32_t y = 0; y < 1080; ++y) benchmark::DoNotOptimize(idle.Poll());
 }
 BENCHMARK(ZeroTimeoutPollFor1080Rows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void RigidWithAZeroTimeoutPollPerRow(benchmark::State& state) {
+    const TIdleDescriptor idle;
+    if (!idle.Valid()) {
+        state.SkipWithError("eventfd failed");
+        return;
+    }
+    auto picture = NoisePicture(1920, 1080, 1);
+    const TRowHook pollEachRow = [&idle](int32_t) { return idle.Poll() >= 0; };
+    for (auto _ : state) ApplyRigid(*picture, pollEachRow);
+}
+BENCHMARK(RigidWithAZeroTimeoutPollPerRow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace gazou::bench
