@@ -50,36 +50,46 @@ void SourcePagePaintOfAChangedPicture(benchmark::State& state) {
 }
 BENCHMARK(SourcePagePaintOfAChangedPicture)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+
 // Rigid at 1080p alone, and with the work the window does after each row
 // while a run is on screen (TForm1::AfterRow: events handled, the cancel flag
 // read, the progress text set), with the progress dialog shown. The
 // difference is what the row protocol costs.
 void RigidAlone(benchmark::State& state) {
-    auto picture = NoisePicture(1920, 1080, 1);
+    auto picture = NoisePicture(kWidth, kHeight, 1);
     for (auto _ : state) ApplyRigid(*picture, kNoWindow);
 }
 BENCHMARK(RigidAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The window as it is during a run on a full-HD result, for as long as this lives.
+class TRunOnScreen {
+public:
+    TRunOnScreen() : Form(WindowWithCameraPicture()) {
+        Form.CancelDlg->show();
+        Form.CancelDlg->setResult(prRunning);
+        Form.DstBitmap = NoisePicture(kWidth, kHeight, 1);
+    }
+    ~TRunOnScreen() { Form.CancelDlg->hide(); }
+    TRunOnScreen(const TRunOnScreen&) = delete;
+    TRunOnScreen& operator=(const TRunOnScreen&) = delete;
+
+    TForm1& Form;
+};
+
 void RigidWithTheWindowsRowEvents(benchmark::State& state) {
-    TForm1& form = WindowWithCameraPicture();
-    form.CancelDlg->show();
-    form.CancelDlg->setResult(prRunning);
-    form.DstBitmap = NoisePicture(1920, 1080, 1);
-    const TRowHook afterRow = [&form](int32_t y) { return form.AfterRow(y); };
-    for (auto _ : state) ApplyRigid(*form.DstBitmap, afterRow);
-    form.CancelDlg->hide();
+    const TRunOnScreen run;
+    const TRowHook afterRow = [&run](int32_t y) { return run.Form.AfterRow(y); };
+    for (auto _ : state) ApplyRigid(*run.Form.DstBitmap, afterRow);
 }
 BENCHMARK(RigidWithTheWindowsRowEvents)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The window's per-row work alone, for the 1080 rows of a full-HD run.
+// The window's per-row work alone, for the rows of a full-HD run.
 void WindowsRowEventsFor1080Rows(benchmark::State& state) {
-    TForm1& form = WindowWithCameraPicture();
-    form.CancelDlg->show();
-    form.CancelDlg->setResult(prRunning);
-    form.DstBitmap = NoisePicture(1920, 1080, 1);
+    const TRunOnScreen run;
     for (auto _ : state)
-        for (int32_t y = 0; y < 1080; ++y) benchmark::DoNotOptimize(form.AfterRow(y));
-    form.CancelDlg->hide();
+        for (int32_t y = 0; y < kHeight; ++y) benchmark::DoNotOptimize(run.Form.AfterRow(y));
 }
 BENCHMARK(WindowsRowEventsFor1080Rows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -113,7 +123,7 @@ void ZeroTimeoutPollFor1080Rows(benchmark::State& state) {
         return;
     }
     for (auto _ : state)
-        for (int32_t y = 0; y < 1080; ++y) benchmark::DoNotOptimize(idle.Poll());
+        for (int32_t y = 0; y < kHeight; ++y) benchmark::DoNotOptimize(idle.Poll());
 }
 BENCHMARK(ZeroTimeoutPollFor1080Rows)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -123,7 +133,7 @@ void RigidWithAZeroTimeoutPollPerRow(benchmark::State& state) {
         state.SkipWithError("eventfd failed");
         return;
     }
-    auto picture = NoisePicture(1920, 1080, 1);
+    auto picture = NoisePicture(kWidth, kHeight, 1);
     const TRowHook pollEachRow = [&idle](int32_t) { return idle.Poll() >= 0; };
     for (auto _ : state) ApplyRigid(*picture, pollEachRow);
 }

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bitmap/Bitmap32.h"
+#include "bitmap/JpegCodec.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/BitmapTestSupport.h"
 
@@ -18,13 +17,7 @@ namespace {
 // with the old picture untouched. The sanitizers of the test build catch
 // any read or write out of bounds on the way.
 
-std::vector<uint8_t> BaselineColourFile() {
-    auto picture = test::RandomPicture(24, 16, 5);
-    std::ostringstream stream;
-    picture->SaveToJpegStream(stream, 90);
-    const std::string text = stream.str();
-    return {text.begin(), text.end()};
-}
+std::vector<uint8_t> BaselineColourFile() { return EncodeJpeg(*test::RandomPicture(24, 16, 5), 90); }
 
 std::vector<uint8_t> ProgressiveGreyFile() {
     test::TJpegFixture fixture;
@@ -52,9 +45,8 @@ bool IsLoaderError(const std::string& message) {
 bool LoadsOrRaisesCleanly(const std::vector<uint8_t>& bytes) {
     const auto bitmap = test::RandomPicture(6, 5, 77);
     const auto before = bitmap->Clone();
-    std::istringstream stream(std::string(bytes.begin(), bytes.end()));
     try {
-        bitmap->LoadFromStream(stream);
+        DecodeJpeg(bytes, *bitmap);
     } catch (const TBitmapError& error) {
         EXPECT_TRUE(IsLoaderError(error.what())) << error.what();
         EXPECT_TRUE(test::SamePixels(*bitmap, *before));
