@@ -59,14 +59,9 @@ void CopyBlock4(const TTurnLayout& layout, int32_t x, int32_t r) {
     }
 }
 
-// Eight by eight pixels in AVX2 registers. Counter-clockwise, the source rows
-// are taken top first, so the transposed rows come out in turned order.
-__attribute__((target("avx2"))) void CopyBlock8(const TTurnLayout& layout, int32_t x, int32_t r) {
-    __m256i rows[8];
-    for (int i = 0; i < 8; ++i) {
-        const int32_t row = layout.Clockwise ? r + i : r + 7 - i;
-        rows[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layout.Source(x, row)));
-    }
+// Eight by eight pixels transposed in AVX2 registers: out[i] holds source
+// column x + i of the eight rows, in the order they were loaded.
+__attribute__((target("avx2"))) inline void Transpose8(const __m256i (&rows)[8], __m256i (&out)[8]) {
     __m256i pairs[8];
     for (int i = 0; i < 8; i += 2) {
         pairs[i] = _mm256_unpacklo_epi32(rows[i], rows[i + 1]);
@@ -79,43 +74,87 @@ __attribute__((target("avx2"))) void CopyBlock8(const TTurnLayout& layout, int32
         quads[i + 2] = _mm256_unpacklo_epi64(pairs[i + 1], pairs[i + 3]);
         quads[i + 3] = _mm256_unpackhi_epi64(pairs[i + 1], pairs[i + 3]);
     }
-    // quads[i] (i < 4) holds source columns i and i + 4 of rows 0-3 in its two
+    // quads[i] (i < 4) holds columns i and i + 4 of rows 0-3 in its two
     // halves, quads[i + 4] the same columns of rows 4-7.
-    const int32_t firstRow = layout.Clockwise ? r : r + 7;
     for (int i = 0; i < 4; ++i) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(layout.Target(x + i, firstRow)),
-                            _mm256_permute2x128_si256(quads[i], quads[i + 4], 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(layout.Target(x + i + 4, firstRow)),
-                            _mm256_permute2x128_si256(quads[i], quads[i + 4], 0x31));
+        out[i] = _mm256_permute2x128_si256(quads[i], quads[i + 4], 0x20);
+        out[i + 4] = _mm256_permute2x128_si256(quads[i], quads[i + 4], 0x31);
     }
 }
 
-// One tile: whole blocks of side N, then the pixels left over at its right
-// and top edges one by one.
-template <int32_t N, void (*CopyBlock)(const TTurnLayout&, int32_t, int32_t)>
+// Eight rows of source pixels starting at stored row r, in turned order: a
+// counter-clockwise turned row runs from the top source row down.
+__attribute__((target("avx2"))) inline void LoadRows8(const TTurnLayout& layout, int32_t x, int32_t r,
+                                                      __m256i (&rows)[8]) {
+    for (int i = 0; i < 8; ++i) {
+        const int32_t row = layout.Clockwise ? r + i : r + 7 - i;
+        rows[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(layout.Source(x, row)));
+    }
+}
+
+// Eight source columns by sixteen rows: each turned row gets sixteen pixels,
+// one whole cache line. Streamed stores then write the lines without reading
+// them first; they need the lines aligned, which the caller checks.
+template <bool Stream>
+__attribute__((target("avx2"))) inline void CopyBlock8x16(const TTurnLayout& layout, int32_t x, int32_t r) {
+    __m256i rows[8];
+    __m256i low[8];
+    __m256i high[8];
+    // Turned order: clockwise the lower source rows come first along a turned
+    // row, counter-clockwise the upper ones.
+    LoadRows8(layout, x, layout.Clockwise ? r : r + 8, rows);
+    Transpose8(rows, low);
+    LoadRows8(layout, x, layout.Clockwise ? r + 8 : r, rows);
+    Transpose8(rows, high);
+    const int32_t firstRow = layout.Clockwise ? r : r + 15;
+    for (int i = 0; i < 8; ++i) {
+        auto* line = reinterpret_cast<__m256i*>(layout.Target(x + i, firstRow));
+        if constexpr (Stream) {
+            _mm256_stream_si256(line, low[i]);
+            _mm256_stream_si256(line + 1, high[i]);
+        } else {
+            _mm256_storeu_si256(line, low[i]);
+            _mm256_storeu_si256(line + 1, high[i]);
+        }
+    }
+}
+
+// One tile: whole blocks of Across x Up pixels, then the pixels left over at
+// its right and top edges one by one.
+template <int32_t Across, int32_t Up, void (*CopyBlock)(const TTurnLayout&, int32_t, int32_t)>
 __attribute__((always_inline)) inline void CopyTile(const TTurnLayout& layout, int32_t left, int32_t right,
                                                     int32_t bottom, int32_t top) {
-    const int32_t blockRight = left + (right - left) / N * N;
-    const int32_t blockTop = bottom + (top - bottom) / N * N;
-    for (int32_t r = bottom; r < blockTop; r += N)
-        for (int32_t x = left; x < blockRight; x += N) CopyBlock(layout, x, r);
+    const int32_t blockRight = left + (right - left) / Across * Across;
+    const int32_t blockTop = bottom + (top - bottom) / Up * Up;
+    for (int32_t r = bottom; r < blockTop; r += Up)
+        for (int32_t x = left; x < blockRight; x += Across) CopyBlock(layout, x, r);
     layout.CopyPixels(blockRight, right, bottom, top);
     layout.CopyPixels(left, blockRight, blockTop, top);
 }
 
-template <int32_t N, void (*CopyBlock)(const TTurnLayout&, int32_t, int32_t)>
+template <int32_t Across, int32_t Up, void (*CopyBlock)(const TTurnLayout&, int32_t, int32_t)>
 __attribute__((always_inline)) inline void CopyTiles(const TTurnLayout& layout) {
     for (int32_t tileBottom = 0; tileBottom < layout.Height; tileBottom += kTileSide) {
         const int32_t tileTop = std::min(tileBottom + kTileSide, layout.Height);
         for (int32_t tileLeft = 0; tileLeft < layout.Width; tileLeft += kTileSide)
-            CopyTile<N, CopyBlock>(layout, tileLeft, std::min(tileLeft + kTileSide, layout.Width), tileBottom,
+            CopyTile<Across, Up, CopyBlock>(layout, tileLeft, std::min(tileLeft + kTileSide, layout.Width), tileBottom,
                                    tileTop);
     }
 }
 
-void CopyTilesSse2(const TTurnLayout& layout) { CopyTiles<4, CopyBlock4>(layout); }
+void CopyTilesSse2(const TTurnLayout& layout) { CopyTiles<4, 4, CopyBlock4>(layout); }
 
-__attribute__((target("avx2"))) void CopyTilesAvx2(const TTurnLayout& layout) { CopyTiles<8, CopyBlock8>(layout); }
+__attribute__((target("avx2"))) void CopyTilesAvx2(const TTurnLayout& layout) {
+    // Every turned line starts on a cache line when the turned buffer does
+    // and its rows (height pixels each) are whole lines.
+    const bool alignedLines = reinterpret_cast<uintptr_t>(layout.Turned) % 64 == 0 && layout.Height % 16 == 0;
+    if (alignedLines) {
+        CopyTiles<8, 16, CopyBlock8x16<true>>(layout);
+        _mm_sfence();
+    } else {
+        CopyTiles<8, 16, CopyBlock8x16<false>>(layout);
+    }
+}
 
 void Turn(TBitmap32& bitmap, TTurn turn) {
     if (bitmap.Empty()) return;
