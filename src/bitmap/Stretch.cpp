@@ -2,6 +2,8 @@
 
 #include "bitmap/CpuDispatch.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -182,6 +184,105 @@ void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxis
     }
 }
 
+// The common shrink, such as fitting a photo to the screen, gets a path of its
+// own. Its conditions: every source index lies inside the picture (nothing is
+// clamped), a destination row takes at most kMaxRowsIn16Bits source rows (so
+// their sum per byte fits in 16 bits) and no destination pixel sums past 2^31.
+constexpr int64_t kMaxRowsIn16Bits = 65535 / 255;
+
+bool TakesUnclampedPath(const TAxisMap& columns, const TAxisMap& rows, int64_t widestSpan, int64_t tallestSpan) {
+    const auto inside = [](const TAxisMap& axis) {
+        return axis.First.front() >= 0 && axis.Last.back() <= axis.SourceSize;
+    };
+    return inside(columns) && inside(rows) && tallestSpan <= kMaxRowsIn16Bits &&
+           widestSpan * tallestSpan <= int64_t{INT32_MAX} / 255;
+}
+
+// Column sums of one or two source rows, in 16 bits per byte; two rows at a
+// time halve the passes over the sums.
+GAZOU_AVX2_CLONES void StartSums(const uint8_t* __restrict row, uint16_t* __restrict sums, size_t length) {
+    for (size_t k = 0; k < length; ++k) sums[k] = row[k];
+}
+
+GAZOU_AVX2_CLONES void StartSums(const uint8_t* __restrict row, const uint8_t* __restrict next,
+                                 uint16_t* __restrict sums, size_t length) {
+    for (size_t k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(row[k] + next[k]);
+}
+
+GAZOU_AVX2_CLONES void AddRows(const uint8_t* __restrict row, const uint8_t* __restrict next,
+                               uint16_t* __restrict sums, size_t length) {
+    for (size_t k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + row[k] + next[k]);
+}
+
+// prefix[j] = the sums of source columns 0 .. j - 1, per byte of the pixel, in
+// 32 bits that may wrap: a difference of two of them is still exact, since
+// every destination pixel's sum stays below 2^31.
+void PrefixSums(const uint16_t* sums, size_t columnCount, uint32_t* prefix) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i running = zero;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix), running);
+    for (size_t j = 0; j < columnCount; ++j) {
+        const __m128i column =
+            _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums + 4 * j)), zero);
+        running = _mm_add_epi32(running, column);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (j + 1)), running);
+    }
+}
+
+// The four bytes of a pixel's mean: sums (four 32-bit lanes below 2^31) over
+// count. The quotient in double is correctly rounded, and converting it with
+// the processor's default rounding (to nearest, halves to even) gives the
+// exact rule: an exact half is a double itself, and any other quotient lies
+// at least 1 / (2 count) > 2^-33 from the nearest half, far more than the
+// error of a double below 256.
+uint32_t MeanPixel(__m128i sums, __m128d count) {
+    const __m128d low = _mm_div_pd(_mm_cvtepi32_pd(sums), count);
+    const __m128d high = _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2))), count);
+    const __m128i means = _mm_unpacklo_epi64(_mm_cvtpd_epi32(low), _mm_cvtpd_epi32(high));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(means, means), means)));
+}
+
+void AverageUnclampedPixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, TBitmap32& dest) {
+    const int64_t lowColumn = columns.First.front();
+    const auto columnCount = static_cast<size_t>(columns.Last.back() - lowColumn);
+    std::vector<uint16_t> sums(4 * columnCount);
+    std::vector<uint32_t> prefix(4 * (columnCount + 1));
+    std::vector<size_t> firsts(columns.Count());
+    std::vector<size_t> lasts(columns.Count());
+    std::vector<double> spans(columns.Count());
+    for (size_t c = 0; c < columns.Count(); ++c) {
+        firsts[c] = static_cast<size_t>(4 * (columns.First[c] - lowColumn));
+        lasts[c] = static_cast<size_t>(4 * (columns.Last[c] - lowColumn));
+        spans[c] = static_cast<double>(columns.Last[c] - columns.First[c]);
+    }
+    const auto rowBytes = [&](int64_t y) {
+        return source.PixelPtr(static_cast<int32_t>(lowColumn), static_cast<int32_t>(y));
+    };
+    for (size_t r = 0; r < rows.Count(); ++r) {
+        int64_t y = rows.First[r];
+        const int64_t rowCount = rows.Last[r] - y;
+        if (rowCount % 2 == 1) {
+            StartSums(rowBytes(y), sums.data(), sums.size());
+            y += 1;
+        } else {
+            StartSums(rowBytes(y), rowBytes(y + 1), sums.data(), sums.size());
+            y += 2;
+        }
+        for (; y < rows.Last[r]; y += 2) AddRows(rowBytes(y), rowBytes(y + 1), sums.data(), sums.size());
+        PrefixSums(sums.data(), columnCount, prefix.data());
+        auto* destPixel = reinterpret_cast<uint32_t*>(dest.PixelPtr(
+            static_cast<int32_t>(columns.DestStart), static_cast<int32_t>(rows.DestStart + static_cast<int64_t>(r))));
+        const auto rowCountAsDouble = static_cast<double>(rowCount);
+        for (size_t c = 0; c < columns.Count(); ++c) {
+            const __m128i pixelSums =
+                _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&prefix[lasts[c]])),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(&prefix[firsts[c]])));
+            const uint32_t mean = MeanPixel(pixelSums, _mm_set1_pd(rowCountAsDouble * spans[c]));
+            std::memcpy(destPixel + c, &mean, 4);
+        }
+    }
+}
+
 // 32-bit sums where no destination pixel can sum past them, else 64-bit.
 void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, TBitmap32& dest) {
     int64_t shortestSpan = INT64_MAX;
@@ -193,7 +294,9 @@ void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxis
     int64_t tallestSpan = 0;
     for (size_t r = 0; r < rows.Count(); ++r) tallestSpan = std::max(tallestSpan, rows.Last[r] - rows.First[r]);
     // Both spans are below 2^31, so their product fits in 64 bits.
-    if (widestSpan * tallestSpan <= int64_t{UINT32_MAX} / 255)
+    if (TakesUnclampedPath(columns, rows, widestSpan, tallestSpan))
+        AverageUnclampedPixels(source, columns, rows, dest);
+    else if (widestSpan * tallestSpan <= int64_t{UINT32_MAX} / 255)
         AveragePixels<uint32_t>(source, columns, rows, dest, shortestSpan, widestSpan);
     else
         AveragePixels<uint64_t>(source, columns, rows, dest, shortestSpan, widestSpan);

@@ -62,5 +62,29 @@ TEST(StretchProperty, ShrinkWhoseSumsPassThirtyTwoBitsMatchesTheLiteralStretch) 
     ExpectSameAsLiteral(source, {0, 0, 4200, 4020}, 2, 1, {0, 0, 2, 1});
 }
 
+// The shrink sums up to 257 rows of bytes in 16 bits and a pixel's bytes in
+// 32 bits below 2^31: white pictures (every sum as large as it gets) just
+// inside and just past those limits, with a few dark pixels so that the
+// means are not all 255.
+TEST(StretchProperty, ShrinksAtTheLimitsOfTheirSumsMatchTheLiteralStretch) {
+    const struct {
+        int32_t Width, Height, DestWidth, DestHeight;
+    } cases[] = {
+        {33, 257 * 2, 5, 2},  // 257 rows per destination row
+        {33, 258 * 2, 5, 2},  // 258
+        {32768, 257, 1, 1},   // 8421376 source pixels in one, the most below 2^31 / 255
+        {32770, 257, 1, 1},   // 8421890: past it
+    };
+    for (const auto& c : cases) {
+        TBitmap32 source;
+        source.SetSize(c.Width, c.Height, clWhite);
+        ASSERT_FALSE(source.Empty());
+        for (int32_t i = 0; i < 7; ++i) std::memset(source.PixelPtr(i * 3 % c.Width, i * 37 % c.Height), 3 * i, 3);
+        source.MarkChanged();
+        ExpectSameAsLiteral(source, {0, 0, c.Width, c.Height}, c.DestWidth, c.DestHeight,
+                            {0, 0, c.DestWidth, c.DestHeight});
+    }
+}
+
 }  // namespace
 }  // namespace gazou
