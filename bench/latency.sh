@@ -2,7 +2,9 @@
 # Key-to-screen latency of the real window: a Release build of gazou on a
 # 1920 x 1080 Xvfb screen, driven by XTest key presses, timed from the key to
 # the changed picture on the screen (bench/latency/screen_probe.cpp), medians
-# over RUNS runs (default 7), at 24 and 96 megapixels:
+# over RUNS runs (default 7), at 24 and 96 megapixels, both the elapsed time
+# and the processor time of gazou's main thread in it (which the other work
+# of a shared machine does not stretch):
 #   open  Return in the Open dialog to the picture on the 処理前 page
 #   turn  右回転 chosen in the Edit menu to the turned picture shown
 #   make  くっきり chosen in the Make menu (24 MP only) to the result shown
@@ -43,6 +45,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # The page area of the maximised window, measured while it is still empty.
 start_window() {
+  rm -rf "$WORK/runtime"
   start_gazou
   xdotool windowmove "$MAIN_WINDOW" 0 0 windowsize "$MAIN_WINDOW" 1920 1080
   read_window_geometry
@@ -76,8 +79,15 @@ timed_menu_entry() {
   probe "$2"
 }
 
-declare -A TIMES
-record() { TIMES[$1]+="$2 "; }
+declare -A TIMES PROCESSOR
+# record KEY "ELAPSED PROCESSOR"
+record() {
+  local elapsed processor
+  read -r elapsed processor <<<"$2"
+  TIMES[$1]+="$elapsed "
+  PROCESSOR[$1]+="$processor "
+  note "$1: $elapsed ms ($processor ms processor time)"
+}
 
 # 24 MP: Open (the two pictures in turn), くっきり from the 処理前 page, 右回転.
 start_window
@@ -103,22 +113,31 @@ PAGE_96="$PAGE_W $PAGE_H"
 quit_with_alt_f4
 
 # The reference figures, on the same machine in the same run.
-declare -A REFERENCES
+declare -A REFERENCES REFERENCE_PROCESSOR
 for mp in 24 96; do
   page=PAGE_$mp
+  while read -r work elapsed processor; do
+    REFERENCES[$work-$mp]=$elapsed
+    REFERENCE_PROCESSOR[$work-$mp]=$processor
   # shellcheck disable=SC2086 # the page size is two words
-  while read -r work ms; do REFERENCES[$work-$mp]=$ms; done < <("$REFERENCE" measure "$PICTURES/photo-${mp}mp-0.jpg" ${!page} "$RUNS")
+  done < <("$REFERENCE" measure "$PICTURES/photo-${mp}mp-0.jpg" ${!page} "$RUNS")
 done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+median_of() { tr ' ' '\n' <<<"$1" | grep . | median; }
 
 declare -A GOALS=([open]=1.3 [turn]=1.5 [make]=1.3)
 echo
-echo "| work | size | runs (ms) | median | reference | ratio | goal |"
-echo "| --- | --- | --- | --- | --- | --- | --- |"
+echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| work | size | elapsed, each run (ms) | median | reference | ratio | processor time: median | reference | ratio | goal |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
 for key in open-24 turn-24 make-24 open-96 turn-96; do
   work=${key%-*} mp=${key#*-}
-  middle=$(tr ' ' '\n' <<<"${TIMES[$key]}" | grep . | median)
-  ratio=$(awk -v a="$middle" -v b="${REFERENCES[$key]}" 'BEGIN { printf "%.2f", a / b }')
-  echo "| $work | $mp MP | ${TIMES[$key]% } | $middle | ${REFERENCES[$key]} | $ratio | <= ${GOALS[$work]} |"
+  elapsed=$(median_of "${TIMES[$key]}")
+  processor=$(median_of "${PROCESSOR[$key]}")
+  echo "| $work | $mp MP | ${TIMES[$key]% } | $elapsed | ${REFERENCES[$key]} | $(ratio "$elapsed" "${REFERENCES[$key]}") |" \
+    "$processor | ${REFERENCE_PROCESSOR[$key]} | $(ratio "$processor" "${REFERENCE_PROCESSOR[$key]}") | <= ${GOALS[$work]} |"
 done
 pixel_bytes=$((12000 * 8000 * 4))
 awk -v peak="$PEAK_KB" -v pixels="$pixel_bytes" 'BEGIN {

@@ -4,13 +4,15 @@
 //       writes a camera-like JPEG (quality 90), mirrored left to right when
 //       MIRRORED is 1, so that two files of one size show different pictures;
 //   latency_reference measure FILE PAGE_WIDTH PAGE_HEIGHT RUNS
-//       prints the medians, in milliseconds, of the least work behind each
-//       timed key of the script, for a page of the given size:
+//       prints the medians, in milliseconds, of the elapsed and the processor
+//       time of the least work behind each timed key of the script, for a
+//       page of the given size:
 //         open  libjpeg-turbo into a reused buffer + the fit to the page
 //         turn  cv::rotate into a reused buffer + the fit of the turned picture
 //         make  the fit of the picture to its result size + Rigid at that size
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,15 +32,29 @@
 namespace gazou::bench {
 namespace {
 
-double MedianMilliseconds(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Prints the medians of the elapsed time and of the processor time of work.
+void PrintMedians(const char* name, int runs, const std::function<void()>& work) {
+    std::vector<double> elapsed;
+    std::vector<double> processor;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
+        const double startProcessor = ThreadMilliseconds();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        processor.push_back(ThreadMilliseconds() - startProcessor);
+        elapsed.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::printf("%s %.1f %.1f\n", name, Median(elapsed), Median(processor));
 }
 
 void Mirror(TBitmap32& picture) {
@@ -75,7 +91,7 @@ int Measure(const std::string& file, int32_t pageWidth, int32_t pageHeight, int 
     TBitmap32 fitted;
     PrepareBuffer(decoded, picture.Width, picture.Height);
     PrepareBuffer(fitted, shown.Width(), shown.Height());
-    const double open = MedianMilliseconds(runs, [&] {
+    PrintMedians("open", runs, [&] {
         DecodeWithLibjpeg(bytes, decoded.Bits);
         Fit(decoded, fitted);
     });
@@ -87,18 +103,17 @@ int Measure(const std::string& file, int32_t pageWidth, int32_t pageHeight, int 
     cv::setNumThreads(1);
     const cv::Mat pixels = WrapPixels(picture);
     cv::Mat turnedPixels = WrapPixels(turned);
-    const double turn = MedianMilliseconds(runs, [&] {
+    PrintMedians("turn", runs, [&] {
         cv::rotate(pixels, turnedPixels, cv::ROTATE_90_CLOCKWISE);
         Fit(turned, turnedFitted);
     });
 
     TBitmap32 result;
     PrepareBuffer(result, shown.Width(), shown.Height());
-    const double make = MedianMilliseconds(runs, [&] {
+    PrintMedians("make", runs, [&] {
         Fit(picture, result);
         ApplyRigid(result, kNoWindow);
     });
-    std::printf("open %.1f\nturn %.1f\nmake %.1f\n", open, turn, make);
     return 0;
 }
 

@@ -8,8 +8,10 @@
 //   screen_probe PID KEY X Y WIDTH HEIGHT
 //
 // PID is the program's process, KEY an X key name such as Return or r, and
-// the rest the screen area to watch. Prints the milliseconds; exits with 1
-// when the screen has not settled within the time limit.
+// the rest the screen area to watch. Prints the milliseconds, then the
+// processor time the program's main thread used in them (which other work on
+// a shared machine does not stretch); exits with 1 when the screen has not
+// settled within the time limit.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -61,25 +63,16 @@ uint64_t ReadLines(Display* display, Window root, int x, int y, int width, int h
     return hash;
 }
 
-// The processor time used so far by the program's main thread, in clock
-// ticks; -1 when it cannot be read.
-long long MainThreadTicks(long pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat";
+// The processor time used so far by the program's main thread, in
+// nanoseconds; -1 when it cannot be read.
+long long MainThreadNanoseconds(long pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
     std::FILE* file = std::fopen(path.c_str(), "r");
     if (!file) return -1;
-    char text[1024];
-    const size_t length = std::fread(text, 1, sizeof text - 1, file);
+    long long nanoseconds = -1;
+    if (std::fscanf(file, "%lld", &nanoseconds) != 1) nanoseconds = -1;
     std::fclose(file);
-    text[length] = '\0';
-    // The fields after the name, which is in brackets and may hold blanks:
-    // state is the 3rd field, user and system time the 14th and 15th.
-    const char* rest = std::strrchr(text, ')');
-    if (!rest) return -1;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    if (std::sscanf(rest + 2, "%*c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu %llu", &user, &system) != 2)
-        return -1;
-    return static_cast<long long>(user + system);
+    return nanoseconds;
 }
 
 }  // namespace
@@ -90,7 +83,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const long pid = std::strtol(argv[1], nullptr, 10);
-    if (MainThreadTicks(pid) < 0) {
+    if (MainThreadNanoseconds(pid) < 0) {
         std::fprintf(stderr, "no process %s\n", argv[1]);
         return 2;
     }
@@ -119,30 +112,36 @@ int main(int argc, char** argv) {
 
     uint64_t current = before;
     TClock::time_point currentSince = pressed;
+    const long long busyAtPress = MainThreadNanoseconds(pid);
+    long long busyAtCurrent = busyAtPress;
     bool changed = false;
-    long long ticks = MainThreadTicks(pid);
-    TClock::time_point ticksSince = pressed;
+    // The main thread counts as idle once it has used less than kIdleWork
+    // since busySince.
+    constexpr long long kIdleWork = 2'000'000;
+    long long busy = busyAtPress;
+    TClock::time_point busySince = pressed;
     while (true) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const TClock::time_point now = TClock::now();
         const uint64_t lines = ReadLines(display.get(), root, x, y, width, height);
+        const long long nowBusy = MainThreadNanoseconds(pid);
         if (lines != current) {
             current = lines;
             currentSince = now;
+            busyAtCurrent = nowBusy;
             changed = true;
         }
-        const long long nowTicks = MainThreadTicks(pid);
-        if (nowTicks != ticks) {
-            ticks = nowTicks;
-            ticksSince = now;
+        if (nowBusy - busy >= kIdleWork) {
+            busy = nowBusy;
+            busySince = now;
         }
-        if (changed && now - currentSince >= kSettle && now - ticksSince >= kSettle) break;
+        if (changed && now - currentSince >= kSettle && now - busySince >= kSettle) break;
         if (now - pressed > kLimit) {
             std::fprintf(stderr, "the screen did not settle within %lld s\n",
                          static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kLimit).count()));
             return 1;
         }
     }
-    std::printf("%.1f\n", Milliseconds(currentSince - pressed));
+    std::printf("%.1f %.1f\n", Milliseconds(currentSince - pressed), (busyAtCurrent - busyAtPress) / 1e6);
     return 0;
 }
