@@ -79,14 +79,15 @@ timed_menu_entry() {
   probe "$2"
 }
 
-declare -A TIMES PROCESSOR
-# record KEY "ELAPSED PROCESSOR"
+declare -A TIMES PROCESSOR WAITING
+# record KEY "ELAPSED PROCESSOR WAITING"
 record() {
-  local elapsed processor
-  read -r elapsed processor <<<"$2"
+  local elapsed processor waiting
+  read -r elapsed processor waiting <<<"$2"
   TIMES[$1]+="$elapsed "
   PROCESSOR[$1]+="$processor "
-  note "$1: $elapsed ms ($processor ms processor time)"
+  WAITING[$1]+="$waiting "
+  note "$1: $elapsed ms ($processor ms on a processor, $waiting ms waiting for one)"
 }
 
 # 24 MP: Open (the two pictures in turn), くっきり from the 処理前 page, 右回転.
@@ -130,14 +131,15 @@ declare -A GOALS=([open]=1.3 [turn]=1.5 [make]=1.3)
 echo
 echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "| work | size | elapsed, each run (ms) | median | reference | ratio | processor time: median | reference | ratio | goal |"
-echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
+echo "| work | size | elapsed, each run (ms) | median | reference | ratio | processor time: median | reference | ratio | waiting for a processor: median | goal |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
 for key in open-24 turn-24 make-24 open-96 turn-96; do
   work=${key%-*} mp=${key#*-}
   elapsed=$(median_of "${TIMES[$key]}")
   processor=$(median_of "${PROCESSOR[$key]}")
   echo "| $work | $mp MP | ${TIMES[$key]% } | $elapsed | ${REFERENCES[$key]} | $(ratio "$elapsed" "${REFERENCES[$key]}") |" \
-    "$processor | ${REFERENCE_PROCESSOR[$key]} | $(ratio "$processor" "${REFERENCE_PROCESSOR[$key]}") | <= ${GOALS[$work]} |"
+    "$processor | ${REFERENCE_PROCESSOR[$key]} | $(ratio "$processor" "${REFERENCE_PROCESSOR[$key]}") |" \
+    "$(median_of "${WAITING[$key]}") | <= ${GOALS[$work]} |"
 done
 pixel_bytes=$((12000 * 8000 * 4))
 awk -v peak="$PEAK_KB" -v pixels="$pixel_bytes" 'BEGIN {

@@ -8,10 +8,10 @@
 //   screen_probe PID KEY X Y WIDTH HEIGHT
 //
 // PID is the program's process, KEY an X key name such as Return or r, and
-// the rest the screen area to watch. Prints the milliseconds, then the
-// processor time the program's main thread used in them (which other work on
-// a shared machine does not stretch); exits with 1 when the screen has not
-// settled within the time limit.
+// the rest the screen area to watch. Prints the milliseconds, then how many of
+// them the program's main thread spent on a processor (which other work on a
+// shared machine does not stretch) and how many it waited for one while ready
+// to run; exits with 1 when the screen has not settled within the time limit.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -63,16 +63,21 @@ uint64_t ReadLines(Display* display, Window root, int x, int y, int width, int h
     return hash;
 }
 
-// The processor time used so far by the program's main thread, in
-// nanoseconds; -1 when it cannot be read.
-long long MainThreadNanoseconds(long pid) {
+// The time the program's main thread has spent so far on a processor and
+// waiting for one while ready to run, in nanoseconds; -1 when unknown.
+struct TSchedule {
+    long long Running = -1;
+    long long Waiting = -1;
+};
+
+TSchedule MainThreadSchedule(long pid) {
     const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
     std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return -1;
-    long long nanoseconds = -1;
-    if (std::fscanf(file, "%lld", &nanoseconds) != 1) nanoseconds = -1;
+    if (!file) return {};
+    TSchedule schedule;
+    if (std::fscanf(file, "%lld %lld", &schedule.Running, &schedule.Waiting) != 2) schedule = {};
     std::fclose(file);
-    return nanoseconds;
+    return schedule;
 }
 
 }  // namespace
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const long pid = std::strtol(argv[1], nullptr, 10);
-    if (MainThreadNanoseconds(pid) < 0) {
+    if (MainThreadSchedule(pid).Running < 0) {
         std::fprintf(stderr, "no process %s\n", argv[1]);
         return 2;
     }
@@ -112,27 +117,27 @@ int main(int argc, char** argv) {
 
     uint64_t current = before;
     TClock::time_point currentSince = pressed;
-    const long long busyAtPress = MainThreadNanoseconds(pid);
-    long long busyAtCurrent = busyAtPress;
+    const TSchedule atPress = MainThreadSchedule(pid);
+    TSchedule atCurrent = atPress;
     bool changed = false;
     // The main thread counts as idle once it has used less than kIdleWork
     // since busySince.
     constexpr long long kIdleWork = 2'000'000;
-    long long busy = busyAtPress;
+    long long busy = atPress.Running;
     TClock::time_point busySince = pressed;
     while (true) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const TClock::time_point now = TClock::now();
         const uint64_t lines = ReadLines(display.get(), root, x, y, width, height);
-        const long long nowBusy = MainThreadNanoseconds(pid);
+        const TSchedule schedule = MainThreadSchedule(pid);
         if (lines != current) {
             current = lines;
             currentSince = now;
-            busyAtCurrent = nowBusy;
+            atCurrent = schedule;
             changed = true;
         }
-        if (nowBusy - busy >= kIdleWork) {
-            busy = nowBusy;
+        if (schedule.Running - busy >= kIdleWork) {
+            busy = schedule.Running;
             busySince = now;
         }
         if (changed && now - currentSince >= kSettle && now - busySince >= kSettle) break;
@@ -142,6 +147,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("%.1f %.1f\n", Milliseconds(currentSince - pressed), (busyAtCurrent - busyAtPress) / 1e6);
+    std::printf("%.1f %.1f %.1f\n", Milliseconds(currentSince - pressed),
+                static_cast<double>(atCurrent.Running - atPress.Running) / 1e6,
+                static_cast<double>(atCurrent.Waiting - atPress.Waiting) / 1e6);
     return 0;
 }
