@@ -1,6 +1,6 @@
 // Times a key press to the changed picture on an X screen. The key goes in
 // through XTest; the probe then reads a set of screen lines across the area to
-// watch, about every millisecond, until they have changed and then neither
+// watch, every two milliseconds, until they have changed and then neither
 // they nor the processor time of the program's main thread have moved for a
 // while: the program is idle and its picture final. The figure is the time
 // from the key to the first reading that already showed the final state.
@@ -30,7 +30,7 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr int kLines = 24;
+constexpr int kLines = 12;
 // Lines unchanged and the main thread without work this long: the picture is final.
 constexpr auto kSettle = std::chrono::milliseconds(400);
 constexpr auto kLimit = std::chrono::seconds(30);
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     long long busy = atPress.Running;
     TClock::time_point busySince = pressed;
     while (true) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const TClock::time_point now = TClock::now();
         const uint64_t lines = ReadLines(display.get(), root, x, y, width, height);
         const TSchedule schedule = MainThreadSchedule(pid);
