@@ -27,7 +27,7 @@
 #include "bitmap/JpegCodec.h"
 #include "bitmap/Stretch.h"
 #include "processing/core/Rigid.h"
-#include "view/core/FitGeometry.h"
+#include "bitmap/FitRect.h"
 
 namespace gazou::bench {
 namespace {

@@ -115,7 +115,7 @@ TEST(PaintCache, SourcePageFollowsPictureAndBoxChanges) {
 // must hold the very bytes of the stretch rule, as when nothing is kept.
 TEST(PaintCache, MakeFromTheShownSourcePageGivesTheStretchedBytes) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = RandomPicture(1203, 801, 8);
     form.PaintBoxSrc->repaint();
     const TRect whole{0, 0, 1203, 801};
