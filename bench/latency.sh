@@ -24,8 +24,9 @@ PROBE=$PWD/build-perf/bench/screen_probe
 REFERENCE=$PWD/build-perf/bench/latency_reference
 PICTURES=$PWD/build-perf/latency-pictures
 
+# shellcheck disable=SC2034 # read by lib.sh
 E2E_SCREEN=1920x1080x24
-# shellcheck source=../tests/e2e/lib.sh
+# shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
 e2e_setup "$PWD/build-perf/src/gazou" "$PWD/build-perf/latency-artifacts" latency
 
@@ -97,7 +98,8 @@ for ((run = 0; run < RUNS; run++)); do
   record make-24 "$(timed_menu_entry alt+m r)"
   record turn-24 "$(timed_menu_entry alt+e r)"
 done
-PAGE_24="$PAGE_W $PAGE_H"
+declare -A PAGES
+PAGES[24]="$PAGE_W $PAGE_H"
 quit_with_alt_f4
 
 # 96 MP in a fresh window: the peak memory once a photo has been opened and
@@ -110,18 +112,17 @@ for ((run = 1; run < RUNS; run++)); do
   record open-96 "$(timed_open "$PICTURES/photo-96mp-$((run % 2)).jpg")"
   record turn-96 "$(timed_menu_entry alt+e r)"
 done
-PAGE_96="$PAGE_W $PAGE_H"
+PAGES[96]="$PAGE_W $PAGE_H"
 quit_with_alt_f4
 
 # The reference figures, on the same machine in the same run.
 declare -A REFERENCES REFERENCE_PROCESSOR
 for mp in 24 96; do
-  page=PAGE_$mp
+  read -r page_w page_h <<<"${PAGES[$mp]}"
   while read -r work elapsed processor; do
     REFERENCES[$work-$mp]=$elapsed
     REFERENCE_PROCESSOR[$work-$mp]=$processor
-  # shellcheck disable=SC2086 # the page size is two words
-  done < <("$REFERENCE" measure "$PICTURES/photo-${mp}mp-0.jpg" ${!page} "$RUNS")
+  done < <("$REFERENCE" measure "$PICTURES/photo-${mp}mp-0.jpg" "$page_w" "$page_h" "$RUNS")
 done
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
