@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <immintrin.h>
 
 #include "bitmap/CpuDispatch.h"
