@@ -31,9 +31,10 @@ public:
     // pixels as the decoded one, or nothing to keep the rows as stored.
     virtual std::optional<TPictureSize> Plan(int32_t width, int32_t height,
                                              std::span<const uint8_t> exif) noexcept = 0;
-    // Writes decoded row y (y = 0 the top row; one BGRX word per pixel) into
-    // picture, which has the planned size.
-    virtual void PlaceRow(const uint32_t* row, int32_t y, TBitmap32& picture) const noexcept = 0;
+    // Writes count decoded rows, the first of them row y (y = 0 the top row),
+    // into picture, which has the planned size. rows holds them one after the
+    // other, one BGRX word per pixel.
+    virtual void PlaceRows(const uint32_t* rows, int32_t y, int32_t count, TBitmap32& picture) const noexcept = 0;
 };
 
 // As DecodeJpeg, with the rows laid out as layout plans.

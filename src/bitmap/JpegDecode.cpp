@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -57,21 +58,30 @@ void ReadCmykRows(jpeg_decompress_struct& info, TBitmap32& picture) {
     }
 }
 
-// Rows decoded into a row of the codec's pool memory, then placed by the layout.
+// Rows decoded a strip at a time into the codec's pool memory, then placed by
+// the layout: a strip lets a turn fill neighbouring pixels of each turned row
+// at once.
 void ReadLaidOutRows(jpeg_decompress_struct& info, bool cmyk, const TJpegRowLayout& layout, TBitmap32& picture) {
+    constexpr JDIMENSION kStripRows = 32;
     const auto pool = reinterpret_cast<j_common_ptr>(&info);
-    JSAMPARRAY row = info.mem->alloc_sarray(pool, JPOOL_IMAGE, info.output_width * 4, 1);
+    const size_t rowBytes = size_t{info.output_width} * 4;
+    // One block, rows one after the other; the pool aligns it for SIMD loads,
+    // so it holds whole words.
+    auto* strip = static_cast<JSAMPLE*>(info.mem->alloc_large(pool, JPOOL_IMAGE, rowBytes * kStripRows));
     JSAMPARRAY cmykRow = cmyk ? info.mem->alloc_sarray(pool, JPOOL_IMAGE, info.output_width * 4, 1) : nullptr;
     while (info.output_scanline < info.output_height) {
         const auto y = static_cast<int32_t>(info.output_scanline);
-        if (cmyk) {
-            jpeg_read_scanlines(&info, cmykRow, 1);
-            CmykToBgrx(cmykRow[0], row[0], info.output_width);
-        } else {
-            jpeg_read_scanlines(&info, row, 1);
+        const JDIMENSION rows = std::min(kStripRows, info.output_height - info.output_scanline);
+        for (JDIMENSION i = 0; i < rows; ++i) {
+            JSAMPROW row = strip + i * rowBytes;
+            if (cmyk) {
+                jpeg_read_scanlines(&info, cmykRow, 1);
+                CmykToBgrx(cmykRow[0], row, info.output_width);
+            } else {
+                jpeg_read_scanlines(&info, &row, 1);
+            }
         }
-        // The pool aligns its rows for SIMD loads, so a row holds whole words.
-        layout.PlaceRow(reinterpret_cast<const uint32_t*>(row[0]), y, picture);
+        layout.PlaceRows(reinterpret_cast<const uint32_t*>(strip), y, static_cast<int32_t>(rows), picture);
     }
 }
 

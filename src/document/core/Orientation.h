@@ -26,11 +26,12 @@ TOrientation OrientationFromExif(int value);
 // True when showing the picture upright swaps its width and height.
 bool SwapsSides(TOrientation orientation);
 
-// Writes row y (y = 0 the top row; one 32-bit word per pixel) of a stored
-// picture into upright, a picture of that stored picture's upright size, at
-// the place the orientation puts it. Placing every stored row once writes every
-// pixel of upright once, so a picture can be put upright row by row while it
-// is decoded, without a second copy of it.
-void PlaceRowUpright(const uint32_t* row, int32_t y, TOrientation orientation, TBitmap32& upright);
+// Writes count rows of a stored picture, the first of them row y (y = 0 the
+// top row), into upright, a picture of the stored picture's upright size, at
+// the places the orientation gives them. rows holds the stored rows one after
+// the other, one 32-bit word per pixel. Placing every stored row once writes
+// every pixel of upright once, so a picture can be put upright a strip of rows
+// at a time while it is decoded, without a second copy of it.
+void PlaceRowsUpright(const uint32_t* rows, int32_t y, int32_t count, TOrientation orientation, TBitmap32& upright);
 
 }  // namespace gazou

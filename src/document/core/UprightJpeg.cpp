@@ -18,8 +18,8 @@ public:
         return SwapsSides(Orientation) ? TPictureSize{height, width} : TPictureSize{width, height};
     }
 
-    void PlaceRow(const uint32_t* row, int32_t y, TBitmap32& picture) const noexcept override {
-        PlaceRowUpright(row, y, Orientation, picture);
+    void PlaceRows(const uint32_t* rows, int32_t y, int32_t count, TBitmap32& picture) const noexcept override {
+        PlaceRowsUpright(rows, y, count, Orientation, picture);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,17 +64,31 @@ Pixel Letter(char name) {
     return {n, static_cast<uint8_t>(n + 1), static_cast<uint8_t>(n + 2), static_cast<uint8_t>(255 - n)};
 }
 
-TEST(PlaceRowUpright, EveryOrientationOfAStoredPictureComesOutUpright) {
+// The stored rows y to y + count - 1, one after the other, top row first.
+std::vector<uint32_t> Strip(const TBitmap32& picture, int32_t y, int32_t count) {
+    std::vector<uint32_t> words;
+    for (int32_t row = y; row < y + count; ++row) {
+        const auto* first = reinterpret_cast<const uint32_t*>(picture.PixelPtr(0, row));
+        words.insert(words.end(), first, first + picture.Width);
+    }
+    return words;
+}
+
+TEST(PlaceRowsUpright, EveryOrientationOfAStoredPictureComesOutUprightInStripsOfAnyHeight) {
     const auto upright = LetterPicture(kUpright, 1, Letter);
     for (const TOrientationCase& c : kCases) {
-        SCOPED_TRACE(Name(c.Orientation));
         const auto stored = LetterPicture(c.Stored, 1, Letter);
-        EXPECT_EQ(SwapsSides(c.Orientation), stored->Width != upright->Width);
-        TBitmap32 placed;
-        placed.SetSize(upright->Width, upright->Height, clBlack);
-        for (int32_t y = 0; y < stored->Height; ++y)
-            PlaceRowUpright(reinterpret_cast<const uint32_t*>(stored->PixelPtr(0, y)), y, c.Orientation, placed);
-        EXPECT_TRUE(SamePixels(placed, *upright));
+        EXPECT_EQ(SwapsSides(c.Orientation), stored->Width != upright->Width) << Name(c.Orientation);
+        for (int32_t stripRows = 1; stripRows <= stored->Height; ++stripRows) {
+            SCOPED_TRACE(Name(c.Orientation) + ", strips of " + std::to_string(stripRows));
+            TBitmap32 placed;
+            placed.SetSize(upright->Width, upright->Height, clBlack);
+            for (int32_t y = 0; y < stored->Height; y += stripRows) {
+                const int32_t count = std::min(stripRows, stored->Height - y);
+                PlaceRowsUpright(Strip(*stored, y, count).data(), y, count, c.Orientation, placed);
+            }
+            EXPECT_TRUE(SamePixels(placed, *upright));
+        }
     }
 }
 
