@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "app/ui/ApplicationIcon.h"
+#include "app/ui/DesktopIdentity.h"
 #include "app/ui/StandardDialogLanguage.h"
 #include "app/ui/UserDialogs.h"
 
@@ -21,6 +21,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Not the display name: Qt would append that to every window title.
     setApplicationName(ApplicationTitle());
     setWindowIcon(ApplicationIcon());
+    setDesktopFileName(DesktopEntryName());
     InstallJapaneseQtTexts(*this);
 }
 

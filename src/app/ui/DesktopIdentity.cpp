@@ -1,4 +1,4 @@
-#include "app/ui/ApplicationIcon.h"
+#include "app/ui/DesktopIdentity.h"
 
 #include <QDir>
 
@@ -11,5 +11,7 @@ QIcon ApplicationIcon() {
         icon.addFile(file.filePath());
     return icon;
 }
+
+QString DesktopEntryName() { return QStringLiteral(GAZOU_APP_ID); }
 
 }  // namespace gazou
