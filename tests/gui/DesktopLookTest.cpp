@@ -12,7 +12,7 @@ namespace {
 
 TEST(ApplicationIcon, TheWindowCarriesTheIconFromTheIconTreeInEverySize) {
     TWindowFixture fixture;
-    const QIcon icon = fixture.Form().windowIcon();
+    const QIcon icon = fixture.Form().Window.windowIcon();
     QList<int> sides;
     for (const QSize& size : icon.availableSizes()) {
         EXPECT_EQ(size.width(), size.height());
