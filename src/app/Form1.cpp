@@ -58,6 +58,8 @@ TForm1::TForm1() {
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::BuildControls() {
+    // A file dropped anywhere on the window opens.
+    setAcceptDrops(true);
     auto* client = new QWidget(this);
     auto* layout = new QGridLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);

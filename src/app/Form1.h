@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "view/core/CutOutRect.h"
 #include "view/core/FramedPicture.h"
 
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QStatusBar;
 class QTabWidget;
 class QMenu;
@@ -52,6 +56,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the window opens as Open would open it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The widget tests look at the document state and the controls.
@@ -70,6 +78,10 @@ private:
     void MenuItemFileClick();
     void ActionOpenExecute(TAction* sender);
     void ActionSaveExecute(TAction* sender);
+    // Open's work once it has a name: chosen in the dialog or dropped.
+    void OpenFile(const QString& name);
+    // Accepts event when it offers a file to open, and gives that file.
+    std::optional<QString> AcceptFileDrop(QDropEvent* event);
 
     // Edit menu.
     void MenuItemEditClick();

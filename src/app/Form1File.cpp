@@ -1,6 +1,9 @@
+#include <QDropEvent>
+
 #include "app/Form1.h"
 #include "document/core/UprightJpeg.h"
 #include "document/ui/BusyCursor.h"
+#include "document/ui/DroppedFile.h"
 #include "document/ui/FilePath.h"
 #include "view/ui/PaintBox.h"
 
@@ -10,21 +13,50 @@ void TForm1::MenuItemFileClick() { MenuItemSave->SetEnabled(!DstBitmap->Empty())
 
 void TForm1::ActionOpenExecute(TAction*) {
     const std::optional<QString> name = UserDialogs().ExecuteOpenDialog(this, OpenDialog1);
-    if (!name) return;
+    if (name) OpenFile(*name);
+}
+
+void TForm1::OpenFile(const QString& name) {
     // Both dialogs move to the chosen file before it is read, so the next
     // attempt starts there even when this read fails.
-    const TPathParts parts = SplitPath(*name);
+    const TPathParts parts = SplitPath(name);
     OpenDialog1.InitialDir = parts.Directory;
     OpenDialog1.FileName = parts.FileName;
     SaveDialog1.InitialDir = OpenDialog1.InitialDir;
     SaveDialog1.FileName = OpenDialog1.FileName;
     {
         TBusyCursor busy;
-        LoadJpegFileUpright(name->toStdString(), *SrcBitmap);
+        LoadJpegFileUpright(name.toStdString(), *SrcBitmap);
         ResetCutOut();
     }
     ShowPage(TabSheetSrc);
     PaintBoxSrc->update();
+}
+
+std::optional<QString> TForm1::AcceptFileDrop(QDropEvent* event) {
+    const std::optional<QString> file = event->mimeData() ? DroppedFile(*event->mimeData()) : std::nullopt;
+    const Qt::DropAction action = FileDropAction(event->possibleActions());
+    if (!file || action == Qt::IgnoreAction) {
+        // Refused: the drag shows that it cannot drop here.
+        event->ignore();
+        return std::nullopt;
+    }
+    event->setDropAction(action);
+    event->accept();
+    return file;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrop(event); }
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrop(event); }
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = AcceptFileDrop(event);
+    if (!file) return;
+    // Opened once the drop has been answered, so the program the file came
+    // from is not kept waiting while a large photo decodes or an error is
+    // reported. An error still reaches the error report, as Open's does.
+    QMetaObject::invokeMethod(this, [this, name = *file] { OpenFile(name); }, Qt::QueuedConnection);
 }
 
 void TForm1::ActionSaveExecute(TAction*) {

@@ -23,13 +23,15 @@ void TForm1::ActionMakeExecute(TAction* sender) {
                              : TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height};
     if (source.Width() < 1 || source.Height() < 1) return;
 
-    // The result is made at the size the result page shows it, so that page
-    // must be in front and laid out before it is measured.
+    // The result is made at the size the result page shows it, in the
+    // screen's device pixels, so that page must be in front and laid out
+    // before it is measured.
     if (PageControl1->currentWidget() != TabSheetDst) {
         ShowPage(TabSheetDst);
         if (TabSheetDst->layout()) TabSheetDst->layout()->activate();
     }
-    const TSize output = OutputSize(PaintBoxDst->width(), PaintBoxDst->height(), source);
+    const TRect box = PaintBoxDst->DeviceClientRect();
+    const TSize output = OutputSize(box.Width(), box.Height(), source);
     // The source page usually shows this very shrink already: the same
     // picture, whole, in a box of the result page's size.
     if (!CopyKeptStretch(PaintBoxSrc->KeptStretch(), *SrcBitmap, source, output.Width, output.Height, *DstBitmap)) {

@@ -5,24 +5,29 @@
 
 namespace gazou {
 
+// Both pages fit and draw their pictures in the screen's device pixels, so a
+// scaled screen shows them at its own resolution.
+
 void TForm1::PaintBoxSrcPaint() {
     TDrawingSurface& canvas = PaintBoxSrc->Canvas();
-    canvas.FillRect(PaintBoxSrc->ClientRect(), ColorDialog_BkgColor.Color);
+    const TRect client = PaintBoxSrc->DeviceClientRect();
+    canvas.FillRect(client, ColorDialog_BkgColor.Color);
     if (SrcBitmap->Empty()) return;
-    const TRect display = FitRect(PaintBoxSrc->ClientRect(), TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height});
+    const TRect display = FitRect(client, TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height});
     SrcBitmap->DrawTo(canvas, display);
     if (Shape_CutOut->isVisible()) {
-        const TFrameBounds frame = PlaceCutOutFrame(display, CutOutRect);
+        const TFrameBounds frame = PlaceCutOutFrame(display, CutOutRect, PaintBoxSrc->devicePixelRatio());
         Shape_CutOut->setGeometry(frame.Left, frame.Top, frame.Width, frame.Height);
     }
 }
 
 void TForm1::PaintBoxDstPaint() {
     TDrawingSurface& canvas = PaintBoxDst->Canvas();
-    canvas.FillRect(PaintBoxDst->ClientRect(), ColorDialog_BkgColor.Color);
+    const TRect client = PaintBoxDst->DeviceClientRect();
+    canvas.FillRect(client, ColorDialog_BkgColor.Color);
     if (DstBitmap->Empty()) return;
     const TBitmap32& picture = ViewedPicture();
-    const TRect display = FitRect(PaintBoxDst->ClientRect(), TRect{0, 0, picture.Width, picture.Height});
+    const TRect display = FitRect(client, TRect{0, 0, picture.Width, picture.Height});
     picture.DrawTo(canvas, display);
 }
 

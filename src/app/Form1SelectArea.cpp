@@ -38,11 +38,13 @@ void TForm1::Shape_CutOutMouseMove(int32_t x, int32_t y) {
     Shape_CutOut->SetCursorShape(DragCursor(mode));
     if (SrcBitmap->Empty()) return;
     const QPoint pointer = Shape_CutOut->mapToGlobal(QPoint(x, y));
-    const TRect display = FitRect(PaintBoxSrc->ClientRect(), TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height});
+    const TRect display = FitRect(PaintBoxSrc->DeviceClientRect(), TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height});
     // With the paint box collapsed there is no picture to measure the travel against.
     if (display.Width() <= 0 || display.Height() <= 0) return;
-    CutOutRect = DragStep(mode, DragStartRect, pointer.x() - DragAnchor.x(), pointer.y() - DragAnchor.y(),
-                          display.Width(), display.Height());
+    // The pointer travels in logical pixels over a picture drawn in device pixels.
+    const long double ratio = PaintBoxSrc->devicePixelRatio();
+    CutOutRect = DragStep(mode, DragStartRect, (pointer.x() - DragAnchor.x()) * ratio,
+                          (pointer.y() - DragAnchor.y()) * ratio, display.Width(), display.Height());
     PaintBoxSrc->update();
 }
 

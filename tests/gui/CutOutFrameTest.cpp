@@ -19,7 +19,7 @@ public:
         Form().SrcBitmap = FlatPicture(200, 200, {10, 20, 30, 0});
         Form().ActionSelectAreaFree->Execute();
         Settle();
-        Display = FitRect(Form().PaintBoxSrc->ClientRect(), {0, 0, 200, 200});
+        Display = FitRect(Form().PaintBoxSrc->DeviceClientRect(), {0, 0, 200, 200});
     }
     TShape& Frame() { return *Form().Shape_CutOut; }
     // Mouse events at a screen point, in the frame's own coordinates at that moment.
@@ -84,7 +84,7 @@ TEST(CutOutFrame, DraggingACornerResizesAndDraggingInsideMoves) {
     const TCutOutRect resized = DragStep(dmBottomRight, kWholePicture, -(dw / 4), -(dh / 4), dw, dh);
     EXPECT_EQ(form.CutOutRect, resized);
     EXPECT_LT(resized.Right, 1.0L);
-    const TFrameBounds placed = PlaceCutOutFrame(fixture.Display, resized);
+    const TFrameBounds placed = PlaceCutOutFrame(fixture.Display, resized, 1);
     EXPECT_EQ(form.Shape_CutOut->geometry(), QRect(placed.Left, placed.Top, placed.Width, placed.Height));
 
     // Move from the middle far to the right: the frame stops at the picture's edge.
@@ -126,8 +126,8 @@ TEST(CutOutFrame, ResizingTheWindowKeepsTheFrameOnTheSamePartOfThePicture) {
     form.Window.resize(800, 700);
     TWindowFixture::Settle();
     EXPECT_EQ(form.CutOutRect, (TCutOutRect{0.0L, 0.0L, 1.0L, 1.0L}));
-    const TRect display = FitRect(form.PaintBoxSrc->ClientRect(), {0, 0, 200, 200});
-    const TFrameBounds placed = PlaceCutOutFrame(display, form.CutOutRect);
+    const TRect display = FitRect(form.PaintBoxSrc->DeviceClientRect(), {0, 0, 200, 200});
+    const TFrameBounds placed = PlaceCutOutFrame(display, form.CutOutRect, 1);
     EXPECT_EQ(form.Shape_CutOut->geometry(), QRect(placed.Left, placed.Top, placed.Width, placed.Height));
     EXPECT_EQ(placed.Left + placed.Width, display.Right);
 }

@@ -20,7 +20,7 @@ namespace {
 // True when box shows picture fitted into it pixel for pixel.
 ::testing::AssertionResult ShowsFitted(TPaintBox& box, const TBitmap32& picture) {
     const QImage shot = box.grab().toImage();
-    const TRect display = FitRect(box.ClientRect(), {0, 0, picture.Width, picture.Height});
+    const TRect display = FitRect(box.DeviceClientRect(), {0, 0, picture.Width, picture.Height});
     TBitmap32 fitted;
     fitted.SetSize(display.Width(), display.Height(), clBlack);
     StretchRect(picture, {0, 0, picture.Width, picture.Height}, fitted, {0, 0, display.Width(), display.Height()});
@@ -119,7 +119,7 @@ TEST(PaintCache, MakeFromTheShownSourcePageGivesTheStretchedBytes) {
     form.SrcBitmap = RandomPicture(1203, 801, 8);
     form.PaintBoxSrc->repaint();
     const TRect whole{0, 0, 1203, 801};
-    const TRect display = FitRect(form.PaintBoxSrc->ClientRect(), whole);
+    const TRect display = FitRect(form.PaintBoxSrc->DeviceClientRect(), whole);
     ASSERT_TRUE(form.PaintBoxSrc->KeptStretch().Matches(form.SrcBitmap->ChangeStamp(), whole, display.Width(),
                                                         display.Height()));
     TBitmap32 expected;

@@ -28,7 +28,7 @@ TEST(SourcePage, ShowsThePictureFittedAndCentredOnWhite) {
     form.PaintBoxSrc->update();
     TWindowFixture::Settle();
     const QImage shot = form.TabSheetSrc->grab().toImage();
-    const TRect display = FitRect(form.PaintBoxSrc->ClientRect(), {0, 0, 400, 100});
+    const TRect display = FitRect(form.PaintBoxSrc->DeviceClientRect(), {0, 0, 400, 100});
     ASSERT_GT(display.Top, 0);
     EXPECT_EQ(display.Left, 0);
     EXPECT_EQ(At(shot, display.Left + 5, display.Top - 1), 0xFFFFFFu);
@@ -44,7 +44,7 @@ TEST(SourcePage, FrameOutlineInvertsThePictureUnderIt) {
     form.ActionSelectAreaFree->Execute();
     TWindowFixture::Settle();
     ASSERT_TRUE(form.Shape_CutOut->isVisible());
-    const TRect display = FitRect(form.PaintBoxSrc->ClientRect(), {0, 0, 300, 300});
+    const TRect display = FitRect(form.PaintBoxSrc->DeviceClientRect(), {0, 0, 300, 300});
     EXPECT_EQ(form.Shape_CutOut->geometry(), QRect(display.Left, display.Top, display.Width(), display.Height()));
     const QImage shot = form.TabSheetSrc->grab().toImage();
     // The first dash of the top edge: red XOR white is cyan.
@@ -67,7 +67,7 @@ TEST(ResultPage, ViewChoiceFramesTheShownPictureButNeverTheResult) {
     form.ActionViewDarkFrame->Execute();
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetDst);
     TWindowFixture::Settle();
-    const TRect display = FitRect(form.PaintBoxDst->ClientRect(), {0, 0, size.Width, size.Height});
+    const TRect display = FitRect(form.PaintBoxDst->DeviceClientRect(), {0, 0, size.Width, size.Height});
     QImage shot = form.PaintBoxDst->grab().toImage();
     // The result is made at display size, so the page shows the framed copy pixel for pixel.
     auto expected = plain->Clone();

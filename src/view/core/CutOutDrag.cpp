@@ -110,14 +110,14 @@ TCursorShape DragCursor(int32_t mode) {
     }
 }
 
-TCutOutRect DragStep(int32_t mode, const TCutOutRect& start, int32_t dx, int32_t dy, int32_t dw,
+TCutOutRect DragStep(int32_t mode, const TCutOutRect& start, long double dx, long double dy, int32_t dw,
                      int32_t dh) {
     // A displayed picture without area (a collapsed paint box) gives no travel
     // to measure; dividing by it would fill the cut-out with infinities or NaN.
     if (dw <= 0 || dh <= 0) return start;
     // Pixels to normalised units: the displayed picture is 2 units across.
-    const long double ndx = static_cast<long double>(dx) / dw * 2;
-    const long double ndy = static_cast<long double>(dy) / dh * 2;
+    const long double ndx = dx / dw * 2;
+    const long double ndy = dy / dh * 2;
     switch (mode) {
         case dmMove:
             return MoveStep(start, ndx, ndy);

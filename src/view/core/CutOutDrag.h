@@ -28,9 +28,12 @@ int32_t PressDragMode(int32_t x, int32_t y, int32_t width, int32_t height);
 // Cursor shown while dragging in mode; crDefault for any unknown mode.
 TCursorShape DragCursor(int32_t mode);
 
-// The cut-out after the pointer travelled (dx, dy) screen pixels since the
-// press that started mode, over a displayed picture dw x dh (both > 0).
-TCutOutRect DragStep(int32_t mode, const TCutOutRect& start, int32_t dx, int32_t dy, int32_t dw,
+// The cut-out after the pointer travelled (dx, dy) since the press that
+// started mode, over a displayed picture dw x dh (both > 0), travel and picture
+// in the same pixels. The pointer moves in logical pixels while the picture is
+// drawn in device pixels: on a scaled screen the travel is given in device
+// pixels too, which makes it fractional when the scale is.
+TCutOutRect DragStep(int32_t mode, const TCutOutRect& start, long double dx, long double dy, int32_t dw,
                      int32_t dh);
 
 }  // namespace gazou

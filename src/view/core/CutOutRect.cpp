@@ -20,11 +20,13 @@ TRect CutOutToSourceRect(const TCutOutRect& cutOut, int32_t width, int32_t heigh
             EdgeToPixel(cutOut.Right, width), EdgeToPixel(cutOut.Bottom, height)};
 }
 
-TFrameBounds PlaceCutOutFrame(const TRect& display, const TCutOutRect& cutOut) {
-    const long double displayWidth = int64_t{display.Right} - display.Left;
-    const long double displayHeight = int64_t{display.Bottom} - display.Top;
-    const long double horizontalSum = int64_t{display.Left} + display.Right;
-    const long double verticalSum = int64_t{display.Top} + display.Bottom;
+TFrameBounds PlaceCutOutFrame(const TRect& display, const TCutOutRect& cutOut, long double pixelRatio) {
+    // The displayed picture in logical pixels, fractions kept; dividing by a
+    // ratio of 1 changes no bit.
+    const long double displayWidth = (int64_t{display.Right} - display.Left) / pixelRatio;
+    const long double displayHeight = (int64_t{display.Bottom} - display.Top) / pixelRatio;
+    const long double horizontalSum = (int64_t{display.Left} + display.Right) / pixelRatio;
+    const long double verticalSum = (int64_t{display.Top} + display.Bottom) / pixelRatio;
 
     // The width is rounded on its own rather than as the difference of two
     // rounded edges, so Left + Width may be one pixel off the rounded right edge.

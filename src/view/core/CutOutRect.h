@@ -22,7 +22,7 @@ inline constexpr TCutOutRect kWholePicture{-1.0L, -1.0L, 1.0L, 1.0L};
 // rounded half to even.
 TRect CutOutToSourceRect(const TCutOutRect& cutOut, int32_t width, int32_t height);
 
-// Position and size of the frame control over the displayed picture display.
+// Position and size of the frame control, in the window's logical pixels.
 struct TFrameBounds {
     int32_t Left = 0;
     int32_t Top = 0;
@@ -30,6 +30,11 @@ struct TFrameBounds {
     int32_t Height = 0;
     friend bool operator==(const TFrameBounds&, const TFrameBounds&) = default;
 };
-TFrameBounds PlaceCutOutFrame(const TRect& display, const TCutOutRect& cutOut);
+// The frame over a picture displayed at display, in device pixels. On a scaled
+// screen pixelRatio device pixels make one logical pixel: the picture is drawn in
+// device pixels while the frame is a control placed in logical ones, so each
+// edge lies within half a logical pixel of the picture's own. At a ratio of 1
+// both are the same pixels.
+TFrameBounds PlaceCutOutFrame(const TRect& display, const TCutOutRect& cutOut, long double pixelRatio);
 
 }  // namespace gazou

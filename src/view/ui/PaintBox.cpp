@@ -10,6 +10,11 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+TRect TPaintBox::DeviceClientRect() const {
+    const QSize device = size() * devicePixelRatio();
+    return TRect{0, 0, device.width(), device.height()};
+}
+
 TDrawingSurface& TPaintBox::Canvas() {
     if (!CurrentCanvas) throw std::logic_error("paint box canvas used outside its paint");
     return *CurrentCanvas;
@@ -18,7 +23,7 @@ TDrawingSurface& TPaintBox::Canvas() {
 void TPaintBox::paintEvent(QPaintEvent*) {
     if (!OnPaint) return;
     QPainter painter(this);
-    TPainterSurface surface(painter, &KeptImage);
+    TPainterSurface surface(painter, devicePixelRatio(), &KeptImage);
     CurrentCanvas = &surface;
     struct Reset {
         TDrawingSurface*& canvas;

@@ -19,8 +19,12 @@ public:
     std::function<void()> OnPaint;
     std::function<void()> OnDblClick;
 
-    TRect ClientRect() const { return TRect{0, 0, width(), height()}; }
-    // The drawing surface; valid only while OnPaint runs.
+    // The client rectangle in the screen's device pixels, where pictures are
+    // fitted and drawn; on a scaled screen each logical pixel of the box is
+    // devicePixelRatio() device pixels across. Rounded as Qt sizes the box's
+    // pixels in a grab.
+    TRect DeviceClientRect() const;
+    // The drawing surface, in device pixels; valid only while OnPaint runs.
     TDrawingSurface& Canvas();
     // The picture stretched by the last paint, with what it was made from.
     const TStretchedImage& KeptStretch() const { return KeptImage; }

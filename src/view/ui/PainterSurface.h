@@ -12,7 +12,10 @@ namespace gazou {
 // made from. Shrinking a camera picture to the box takes tens of
 // milliseconds, while a frame drag repaints the box many times a second
 // with the same picture, so the stretched image is kept and reused as long
-// as the picture's change stamp and both rectangles stay the same.
+// as the picture's change stamp, the source rectangle and the stretched size
+// stay the same. The size is in device pixels, the pixels the image holds:
+// the same picture at the same size holds the same pixels whatever the
+// screen's scale.
 struct TStretchedImage {
     uint64_t SourceStamp = 0;
     TRect SourceRect;
@@ -28,17 +31,26 @@ struct TStretchedImage {
 
 // A window's drawing surface: the buffer's stretch rule computes the pixels,
 // Qt only blits them, so the screen shows exactly what a buffer would hold.
+// Its rectangles are in the window's device pixels: on a scaled screen, where
+// pixelRatio device pixels make one logical pixel, a picture is stretched to
+// the screen's own pixels and put there one to one, never stretched to
+// logical pixels and blown up.
 class TPainterSurface : public TDrawingSurface {
 public:
     // kept, when given, holds the stretched image between paints.
-    explicit TPainterSurface(QPainter& painter, TStretchedImage* kept = nullptr) : Painter(painter), Kept(kept) {}
+    TPainterSurface(QPainter& painter, double pixelRatio, TStretchedImage* kept = nullptr)
+        : Painter(painter), PixelRatio(pixelRatio), Kept(kept) {}
 
     void FillRect(const TRect& rect, TColor colour) override;
     void StretchFrom(const TBitmap32& source, const TRect& sourceRect, const TRect& destRect) override;
     void DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) override;
 
 private:
+    // Draws image, device-pixel sized, with its top-left corner at device pixel (x, y).
+    void DrawDeviceImage(QImage& image, int32_t x, int32_t y);
+
     QPainter& Painter;
+    const double PixelRatio;
     TStretchedImage* Kept;
 };
 

@@ -97,8 +97,8 @@ struct StepCase {
     const char* name;
     int32_t mode;
     TCutOutRect start;
-    int32_t dx;
-    int32_t dy;
+    long double dx;
+    long double dy;
     int32_t dw;
     int32_t dh;
     TCutOutRect expected;
@@ -131,6 +131,9 @@ TEST(DragStep, CornerFollowsPointerWithinPicture) {
         {"top-right outward", dmTopRight, kMiddleHalf, 100, -100, 400, 400, {-0.5L, -1, 1, 0.5L}},
         {"bottom-right", dmBottomRight, kMiddleHalf, 50, 100, 400, 400, {-0.5L, -0.5L, 0.75L, 1}},
         {"bottom-left", dmBottomLeft, kMiddleHalf, -100, -50, 400, 400, {-1, -0.5L, 0.5L, 0.25L}},
+        // On a screen scaled by 1.5 the travel in device pixels has fractions.
+        {"bottom-right by device pixels", dmBottomRight, kMiddleHalf, 37.5L, -12.5L, 400, 400,
+         {-0.5L, -0.5L, 0.6875L, 0.4375L}},
     };
     ExpectSteps(std::begin(cases), std::end(cases));
 }
