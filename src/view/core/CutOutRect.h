@@ -32,9 +32,10 @@ struct TFrameBounds {
 };
 // The frame over a picture displayed at display, in device pixels. On a scaled
 // screen pixelRatio device pixels make one logical pixel: the picture is drawn in
-// device pixels while the frame is a control placed in logical ones, so each
-// edge lies within half a logical pixel of the picture's own. At a ratio of 1
-// both are the same pixels.
+// device pixels while the frame is a control placed in logical ones, so its
+// left and top edges lie within half a logical pixel of the part of the
+// picture they mark, its right and bottom edges (the size is rounded on its
+// own) within one. At a ratio of 1 both are the same pixels.
 TFrameBounds PlaceCutOutFrame(const TRect& display, const TCutOutRect& cutOut, long double pixelRatio);
 
 }  // namespace gazou
