@@ -322,3 +322,86 @@ screen_region_matches() {
 readable_picture() {
     identify "$1" >/dev/null 2>&1
 }
+
+# --- Commands as a person gives them ------------------------------------------
+
+# open_picture PATH: Ctrl+O and Qt's file dialog.
+open_picture() {
+    press "$MAIN_WINDOW" ctrl+o
+    choose_file_in_dialog Open "$1"
+}
+
+# choose_from_menu MENU_KEY ENTRY_KEY: opens a menu by its accelerator (alt+e)
+# and picks an entry by its own (r).
+choose_from_menu() {
+    press "$MAIN_WINDOW" "$1"
+    local menu
+    menu=$(wait_for_window "$GAZOU_TITLE")
+    press "$menu" "$2"
+}
+
+# switch_page: Shift+Space.
+switch_page() {
+    press "$MAIN_WINDOW" shift+space
+}
+
+# --- Pictures on the screen ------------------------------------------------------
+
+# expected_shown SOURCE OUTPUT [CONVERT OPTIONS...]: the picture as a page of
+# PAGE_W x PAGE_H shows it, after the given options (-rotate 90, -negate, ...);
+# sets SHOWN_X, SHOWN_Y (screen) and SHOWN_W, SHOWN_H. gazou shrinks by
+# averaging, as -scale does; the two share the pixels that straddle a
+# boundary differently, which the comparison limits allow for.
+# shellcheck disable=SC2034 # the SHOWN_ values are for the tests
+expected_shown() {
+    local source=$1 output=$2 width height left top
+    shift 2
+    convert "$source" "$@" +repage "$WORK/turned.png"
+    read -r width height < <(identify -format '%w %h\n' "$WORK/turned.png")
+    read -r left top SHOWN_W SHOWN_H < <(fit_rect "$PAGE_W" "$PAGE_H" "$width" "$height")
+    SHOWN_X=$((PAGE_X + left)) SHOWN_Y=$((PAGE_Y + top))
+    convert "$WORK/turned.png" -scale "${SHOWN_W}x${SHOWN_H}!" "$output"
+}
+
+# The limit for a page that shows a JPEG file shrunk to the screen: the
+# codec's loss plus the different sharing of boundary pixels.
+readonly SHOWN_LIMIT=0.025
+
+# wait_page_shows WHAT SHOT EXPECTED: waits until the screen shows EXPECTED at
+# the place expected_shown computed for it.
+wait_page_shows() {
+    wait_until "$1" screen_region_matches "$2" "$SHOWN_X" "$SHOWN_Y" "$SHOWN_W" "$SHOWN_H" "$3" "$SHOWN_LIMIT"
+}
+
+# --- The X cursor ----------------------------------------------------------------
+
+# The cursor probe (tests/e2e/cursor_probe.cpp) comes from CTest's environment.
+CURSOR_WATCH_PID=''
+CURSOR_WATCH_LOG=''
+
+# cursor_now: the cursor shown now, as name, size, hot spot and pixel hash.
+cursor_now() {
+    "$E2E_CURSOR_PROBE" once | cut -d' ' -f2-
+}
+
+# start_cursor_watch NAME: samples the cursor every 20 ms until
+# stop_cursor_watch; the changes go to the artifacts as NAME.cursor.
+start_cursor_watch() {
+    [[ -x ${E2E_CURSOR_PROBE:-} ]] || fail "E2E_CURSOR_PROBE does not name the cursor probe"
+    CURSOR_WATCH_LOG=$ARTIFACTS/$1.cursor
+    "$E2E_CURSOR_PROBE" watch 20 >"$CURSOR_WATCH_LOG" &
+    CURSOR_WATCH_PID=$!
+    SERVER_PIDS+=("$CURSOR_WATCH_PID")
+    wait_until "the cursor probe's first sample" test -s "$CURSOR_WATCH_LOG"
+}
+
+stop_cursor_watch() {
+    kill -TERM "$CURSOR_WATCH_PID"
+    wait "$CURSOR_WATCH_PID" || fail "the cursor probe failed"
+    CURSOR_WATCH_PID=''
+}
+
+# cursor_seen CURSOR: true when the last watch saw CURSOR (as cursor_now prints it).
+cursor_seen() {
+    cut -d' ' -f2- "$CURSOR_WATCH_LOG" | grep -qxF -- "$1"
+}
