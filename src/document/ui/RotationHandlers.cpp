@@ -3,6 +3,7 @@
 #include "app/ui/Form1.h"
 #include "document/core/Rotation.h"
 #include "document/ui/BusyCursor.h"
+#include "view/ui/PageRepaint.h"
 
 namespace gazou {
 namespace {
@@ -16,7 +17,7 @@ void TurnSource(TForm1& form, void (*turn)(TBitmap32&)) {
     form.DstBitmap->Clear();
     form.ResetCutOut();
     form.PageControl1->setCurrentWidget(form.TabSheetSrc);
-    form.TabSheetSrc->update();
+    RepaintPage(*form.TabSheetSrc);
 }
 
 }  // namespace
