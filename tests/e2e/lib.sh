@@ -405,3 +405,24 @@ stop_cursor_watch() {
 cursor_seen() {
     cut -d' ' -f2- "$CURSOR_WATCH_LOG" | grep -qxF -- "$1"
 }
+
+# changed_box A B: the bounding box of the pixels that differ between two
+# screenshots; prints x y w h (screen), or nothing when they are equal.
+changed_box() {
+    local box
+    box=$(convert "$1" "$2" -compose difference -composite -format '%@' info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
+    ((BASH_REMATCH[1] > 0 && BASH_REMATCH[2] > 0)) || return 0
+    echo "${BASH_REMATCH[3]} ${BASH_REMATCH[4]} ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+# round_half_even EXPRESSION: the awk expression's value rounded to the
+# nearest integer, an exact half to the even one, as gazou rounds.
+round_half_even() {
+    awk "BEGIN {
+        v = $1; f = int(v); if (v < 0 && f != v) f -= 1
+        d = v - f
+        if (d > 0.5 || (d == 0.5 && f % 2 != 0)) f += 1
+        print f
+    }"
+}
