@@ -426,3 +426,18 @@ round_half_even() {
         print f
     }"
 }
+
+# --- A window manager --------------------------------------------------------------
+
+# start_window_manager: Openbox on the test's display, for what only a window
+# manager does: keeping a window within its size limits, maximising it.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    SERVER_PIDS+=("$!")
+    wait_until "Openbox to manage the screen" window_manager_running
+}
+
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
