@@ -441,3 +441,40 @@ start_window_manager() {
 window_manager_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
+
+# --- What Copy hands out ---------------------------------------------------------
+
+# copied_result FILE: presses Ctrl+C and reads the clipboard's picture into
+# FILE. While a modal dialog is up the key does not reach the window, so this
+# is a condition to wait for, not a single step.
+copied_result() {
+    press "$MAIN_WINDOW" ctrl+c
+    rm -f "$1"
+    xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && readable_picture "$1"
+}
+
+# page_shows_exactly SHOT PICTURE: the result page, in front, shows PICTURE
+# pixel for pixel, centred as gazou fits it into the page.
+page_shows_exactly() {
+    local width height left top shot region=$WORK/region.png
+    read -r width height < <(identify -format '%w %h\n' "$2")
+    read -r left top width height < <(fit_rect "$PAGE_W" "$PAGE_H" "$width" "$height")
+    shot=$(screenshot "$1")
+    crop "$shot" $((PAGE_X + left)) $((PAGE_Y + top)) "$width" "$height" "$region"
+    [[ $(compare -metric AE "$region" "$2" null: 2>&1) == 0 ]]
+}
+
+# result_shown_and_copied SHOT FILE: waits until Copy hands out a picture that
+# the result page shows pixel for pixel (the page draws a result at the size
+# it was made, so nothing is resampled); the picture lands in FILE.
+result_shown_and_copied() {
+    copied_result "$2" && page_shows_exactly "$1" "$2"
+}
+
+# differs WHAT A B LIMIT: fails unless A and B are at least LIMIT apart.
+differs() {
+    local difference
+    difference=$(rmse "$2" "$3")
+    ! below "$difference" "$4" || fail "$1: RMSE $difference is below $4 ($2 vs $3)"
+    note "$1: RMSE $difference >= $4"
+}
