@@ -5,8 +5,9 @@
 
 readonly GAZOU_TITLE='Zunveld で画像処理ソフトを作りませんか？'
 # Long enough for an ASan build on a busy two-core machine, short enough to
-# keep a hanging run well inside CTest's limit.
-readonly E2E_TIMEOUT=20
+# keep a hanging run well inside CTest's limit; a test on a large screen,
+# where every screenshot takes longer, may set a longer one first.
+readonly E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 
 GAZOU_PID=''
 XVFB_PID=''
@@ -92,10 +93,11 @@ wait_until() {
 # so tests of several developers can run side by side. gazou starts only once a
 # client has been served. Every xdotool or import call is a client that
 # disconnects again; -noreset keeps the server from resetting itself whenever
-# such a client was the last one.
+# such a client was the last one. A test may set E2E_SCREEN (WxHxDEPTH)
+# before e2e_setup for another screen than 1024 x 768.
 start_xvfb() {
     local display_file=$WORK/display
-    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>"$WORK/xvfb.log" &
+    Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$display_file" 2>"$WORK/xvfb.log" &
     XVFB_PID=$!
     wait_until "Xvfb to report its display number" grep -q '^[0-9][0-9]*$' "$display_file"
     DISPLAY=":$(head -n 1 "$display_file")"
@@ -375,21 +377,30 @@ wait_page_shows() {
 
 # --- The X cursor ----------------------------------------------------------------
 
-# The cursor probe (tests/e2e/cursor_probe.cpp) comes from CTest's environment.
+# The probe (tests/e2e/x_probe.cpp) comes from CTest's environment.
 CURSOR_WATCH_PID=''
 CURSOR_WATCH_LOG=''
 
+require_x_probe() {
+    [[ -x ${E2E_X_PROBE:-} ]] || fail "E2E_X_PROBE does not name the X probe (tests/e2e/x_probe.cpp)"
+}
+
+x_probe() {
+    require_x_probe
+    "$E2E_X_PROBE" "$@"
+}
+
 # cursor_now: the cursor shown now, as name, size, hot spot and pixel hash.
 cursor_now() {
-    "$E2E_CURSOR_PROBE" once | cut -d' ' -f2-
+    x_probe cursor-once | cut -d' ' -f2-
 }
 
 # start_cursor_watch NAME: samples the cursor every 20 ms until
 # stop_cursor_watch; the changes go to the artifacts as NAME.cursor.
 start_cursor_watch() {
-    [[ -x ${E2E_CURSOR_PROBE:-} ]] || fail "E2E_CURSOR_PROBE does not name the cursor probe"
     CURSOR_WATCH_LOG=$ARTIFACTS/$1.cursor
-    "$E2E_CURSOR_PROBE" watch 20 >"$CURSOR_WATCH_LOG" &
+    require_x_probe
+    "$E2E_X_PROBE" cursor-watch 20 >"$CURSOR_WATCH_LOG" &
     CURSOR_WATCH_PID=$!
     SERVER_PIDS+=("$CURSOR_WATCH_PID")
     wait_until "the cursor probe's first sample" test -s "$CURSOR_WATCH_LOG"
@@ -444,11 +455,25 @@ window_manager_running() {
 
 # --- What Copy hands out ---------------------------------------------------------
 
-# copied_result FILE: presses Ctrl+C and reads the clipboard's picture into
+# The moment the clipboard's owner took it over, as the owner reports it; it
+# tells a fresh copy from the clipboard's earlier content.
+clipboard_stamp() {
+    xclip -selection clipboard -t TIMESTAMP -o 2>/dev/null | od -An -tx1 | tr -d ' \n' || true
+}
+
+# copied_result FILE: presses Ctrl+C and reads the fresh copy's picture into
 # FILE. While a modal dialog is up the key does not reach the window, so this
 # is a condition to wait for, not a single step.
 copied_result() {
+    local before
+    before=$(clipboard_stamp)
     press "$MAIN_WINDOW" ctrl+c
+    local tries
+    for tries in 1 2 3 4 5 6 7 8 9 10; do
+        [[ $(clipboard_stamp) != "$before" ]] && break
+        sleep 0.1
+    done
+    [[ $(clipboard_stamp) != "$before" ]] || return 1
     rm -f "$1"
     xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && readable_picture "$1"
 }
@@ -477,4 +502,44 @@ differs() {
     difference=$(rmse "$2" "$3")
     ! below "$difference" "$4" || fail "$1: RMSE $difference is below $4 ($2 vs $3)"
     note "$1: RMSE $difference >= $4"
+}
+
+# --- Messages ----------------------------------------------------------------------
+
+# capture_window WINDOW FILE: the window's content once it has settled: two
+# captures in a row agree (a box repaints when it gets the keyboard).
+capture_window() {
+    import -window "$1" "$2.first.png" && sleep 0.2 && import -window "$1" "$2" &&
+        [[ $(compare -metric AE "$2.first.png" "$2" null: 2>&1) == 0 ]]
+}
+
+# expect_message NAME TEXT: gazou shows a message box with exactly TEXT. The
+# box is compared, pixel for pixel, with a box that message_reference shows
+# for TEXT with the same Qt and fonts; then gazou's box is closed with Return.
+expect_message() {
+    local name=$1 text=$2 box reference reference_pid
+    [[ -x ${E2E_MESSAGE_REFERENCE:-} ]] || fail "E2E_MESSAGE_REFERENCE does not name tests/e2e/message_reference.cpp"
+    box=$(wait_for_window "$GAZOU_TITLE")
+    focus_window "$box"
+    wait_until "$name: gazou's message box to settle" capture_window "$box" "$ARTIFACTS/$name-message.png"
+    (
+        cd "$WORK" || exit
+        export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$WORK/runtime
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+        exec "$E2E_MESSAGE_REFERENCE" "$GAZOU_TITLE" "$text"
+    ) >"$WORK/message-reference.log" 2>&1 &
+    reference_pid=$!
+    SERVER_PIDS+=("$reference_pid")
+    reference_shown() { [[ -n $(xdotool search --onlyvisible --classname '^message_reference$' 2>/dev/null) ]]; }
+    wait_until "$name: the reference box for '$text'" reference_shown
+    reference=$(xdotool search --onlyvisible --classname '^message_reference$' | head -n 1)
+    focus_window "$reference"
+    wait_until "$name: the reference box to settle" capture_window "$reference" "$ARTIFACTS/$name-expected.png"
+    kill "$reference_pid" 2>/dev/null || true
+    wait "$reference_pid" 2>/dev/null || true
+    [[ $(compare -metric AE "$ARTIFACTS/$name-message.png" "$ARTIFACTS/$name-expected.png" null: 2>&1) == 0 ]] ||
+        fail "$name: gazou's message box ($ARTIFACTS/$name-message.png) does not show '$text' ($ARTIFACTS/$name-expected.png)"
+    note "$name: the message box shows '$text'"
+    press "$box" Return
+    wait_window_closed "$GAZOU_TITLE"
 }

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Cancel in the middle of a run of くっきり on a large result page: the
+# dialog closes, "キャンセルされました" is reported, and the result page shows
+# the rows finished before the press as Rigid made them and the rest as the
+# plain copy, with one boundary between the two.
+set -euo pipefail
+# A page of about 6 megapixels: a run of a few thousand rows, so that it is
+# still under way when its dialog appears; screenshots of the large screen
+# take a while, so the waits are longer.
+E2E_SCREEN=3072x2304x24
+E2E_TIMEOUT=60
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@" cancel
+
+source_jpeg=$WORK/source.jpg
+convert -size 640x480 gradient:'#e08040-#3050c0' \
+    -fill '#40c060' -draw 'rectangle 40,40 239,159' \
+    -fill '#f0e020' -draw 'circle 480,330 560,330' -quality 95 "$source_jpeg"
+
+start_gazou
+xdotool windowmove --sync "$MAIN_WINDOW" 0 0
+xdotool windowsize --sync "$MAIN_WINDOW" 3000 2250
+read_window_geometry
+wait_until "the large page to be painted white" empty_page_painted cancel-startup
+note "page ${PAGE_W}x${PAGE_H}"
+open_picture "$source_jpeg"
+
+# The picture's place on the page: the results fill it the same way.
+read -r left top result_w result_h < <(fit_rect "$PAGE_W" "$PAGE_H" 640 480)
+result_x=$((PAGE_X + left)) result_y=$((PAGE_Y + top))
+
+# shown_result NAME: the result as the page shows it, into NAME.png; the
+# page draws a result at the size it was made, so this is the result itself.
+shown_result() {
+    import -window root -crop "${result_w}x${result_h}+${result_x}+${result_y}" +repage "$WORK/$1.png"
+}
+
+# A settled page: two screenshots in a row show the same result.
+page_settled() {
+    shown_result "$1" && cp "$WORK/$1.png" "$WORK/$1-before.png" && sleep 0.2 && shown_result "$1" &&
+        [[ $(compare -metric AE "$WORK/$1.png" "$WORK/$1-before.png" null: 2>&1) == 0 ]]
+}
+
+no_progress_dialog() {
+    [[ -z $(titled_windows 'Processing...') ]]
+}
+
+# run_make ENTRY_KEY NAME: a whole run; the probe holds gazou for a moment
+# when the dialog appears, which tells that the run has started.
+run_make() {
+    require_x_probe
+    "$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >/dev/null &
+    local stopper=$!
+    SERVER_PIDS+=("$stopper")
+    choose_from_menu alt+m "$1"
+    wait "$stopper" || fail "$2: no progress dialog appeared"
+    kill -CONT "$GAZOU_PID"
+    wait_until "$2: the progress dialog to close" no_progress_dialog
+    wait_until "$2: the result page to settle" page_settled "$2"
+}
+
+run_make Return plain
+expected_shown "$source_jpeg" "$WORK/source-shown.png"
+expect_similar "コピーするだけ against the shrunk source" "$WORK/plain.png" "$WORK/source-shown.png" "$SHOWN_LIMIT"
+run_make r rigid
+differs "くっきり against the plain copy" "$WORK/rigid.png" "$WORK/plain.png" 0.001
+
+# The run is stopped the moment its dialog is mapped, Cancel is clicked
+# while it stands still, and the run goes on to read the click after a row.
+require_x_probe
+"$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >"$WORK/dialog-id" &
+stopper=$!
+SERVER_PIDS+=("$stopper")
+choose_from_menu alt+m r
+wait "$stopper" || fail "the probe could not stop gazou when the progress dialog appeared"
+dialog=$(cat "$WORK/dialog-id")
+eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
+# The Cancel button lies at 77, 53 in the dialog, 81 x 27.
+xdotool mousemove --sync $((DIALOG_X + 117)) $((DIALOG_Y + 66)) click 1
+kill -CONT "$GAZOU_PID"
+
+expect_message cancel "キャンセルされました"
+wait_until "the result page to settle after the cancel" page_settled partial
+cp "$WORK/partial.png" "$ARTIFACTS/cancel-partial.png"
+
+# rows_equal A B: one line per row, 1 where the two pictures' rows are equal.
+rows_equal() {
+    local height
+    height=$(identify -format '%h' "$1")
+    convert "$1" "$2" -compose difference -composite -threshold 0 -scale "1x${height}!" -depth 16 txt:- |
+        awk 'NR > 1 { print ($2 == "(0,0,0)") ? 1 : 0 }'
+}
+paste -d ' ' <(rows_equal "$WORK/partial.png" "$WORK/rigid.png") <(rows_equal "$WORK/partial.png" "$WORK/plain.png") |
+    awk '
+        $1 == 1 && !plain_seen { rigid++; next }
+        $2 == 1 { plain_seen = 1; plain++; next }
+        { bad = NR }
+        END {
+            printf "%d %d %d\n", rigid, plain, bad
+        }' >"$WORK/rows"
+read -r rigid_rows plain_rows bad_row <"$WORK/rows"
+note "partial result: $rigid_rows rows as Rigid made them, then $plain_rows rows of the plain copy"
+((bad_row == 0)) || fail "row $bad_row of the partial result is neither Rigid's nor the plain copy's"
+((rigid_rows > 0)) || fail "the cancelled run kept no processed row"
+((plain_rows > 0)) || fail "the cancelled run processed every row"
+
+quit_with_alt_f4
