@@ -49,7 +49,7 @@ read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 xdotool windowmove --sync "$dialog" $((screen_w - 40)) $((screen_h - 40))
 press "$dialog" ctrl+a
 type_into "$dialog" "$photo"
-xdotool mousemove --sync "$pointer_x" "$pointer_y"
+xdotool mousemove "$pointer_x" "$pointer_y"
 start_cursor_watch busy-open
 press "$dialog" Return
 wait_window_closed Open

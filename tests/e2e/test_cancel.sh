@@ -77,7 +77,7 @@ wait "$stopper" || fail "the probe could not stop gazou when the progress dialog
 dialog=$(cat "$WORK/dialog-id")
 eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
 # The Cancel button lies at 77, 53 in the dialog, 81 x 27.
-xdotool mousemove --sync $((DIALOG_X + 117)) $((DIALOG_Y + 66)) click 1
+xdotool mousemove $((DIALOG_X + 117)) $((DIALOG_Y + 66)) click 1
 kill -CONT "$GAZOU_PID"
 
 expect_message cancel "キャンセルされました"
