@@ -3,7 +3,7 @@
 # server: a Release build on a 7680 x 4320 Xvfb under Openbox, the window
 # maximised, a 24-megapixel photo opened, then くっきり (Rigid) started from
 # the Make menu again and again and cancelled, in turn by a click on Cancel
-# and by Escape, 300 ms into the run. For each run the probe reports the time
+# and by Escape, 50 ms after its dialog is drawn. For each run the probe reports the time
 # from the key to the progress dialog drawn (label and button visible) and
 # from the click or Escape to the dialog gone; the script prints the median,
 # the fastest and the slowest of each.
@@ -55,7 +55,7 @@ for ((run = 1; run <= runs; run++)); do
         press "$MAIN_WINDOW" alt+m
         wait_for_window "$GAZOU_TITLE" >/dev/null
         # The open Make menu holds the keyboard; the probe's "r" chooses くっきり.
-        "$probe" run r "$how" "${DELAY:-300}" | sed "s/^/$how /" >>"$results"
+        "$probe" run r "$how" "${DELAY:-50}" | sed "s/^/$how /" >>"$results"
         box=$(wait_for_window "$GAZOU_TITLE")
         press "$box" Return
         wait_window_closed "$GAZOU_TITLE"
