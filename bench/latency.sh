@@ -9,6 +9,7 @@
 # the fastest and the slowest of each.
 #
 #   bench/latency.sh [RUNS]          (default 5 runs of each kind)
+#   SCREEN=12000x9000 bench/latency.sh   another screen size
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
@@ -18,7 +19,7 @@ cmake -S "$root" -B "$root/build-perf" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAZ
 cmake --build "$root/build-perf" --target gazou latency_probe >/dev/null
 probe=$root/build-perf/bench/latency_probe
 
-E2E_SCREEN=7680x4320x24
+E2E_SCREEN=${SCREEN:-7680x4320}x24
 # Screenshots of this screen take seconds.
 E2E_TIMEOUT=120
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
@@ -33,9 +34,10 @@ convert -size 6000x4000 gradient:'#e08040-#3050c0' \
 start_window_manager
 start_gazou
 "$probe" maximise "$GAZOU_TITLE"
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 maximised() {
     read_window_geometry
-    ((WIN_W > 7000 && WIN_H > 4000))
+    ((WIN_W * 10 > screen_w * 9 && WIN_H * 10 > screen_h * 9))
 }
 wait_until "the window to be maximised" maximised
 note "window ${WIN_W}x${WIN_H}"
