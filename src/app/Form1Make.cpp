@@ -31,7 +31,9 @@ void TForm1::ActionMakeExecute(TAction* sender) {
         if (TabSheetDst->layout()) TabSheetDst->layout()->activate();
     }
     const TSize output = OutputSize(PaintBoxDst->width(), PaintBoxDst->height(), source);
-    DstBitmap->SetSize(output.Width, output.Height, clBlack);
+    // The copy writes every pixel of the new buffer; filling it black first
+    // would only keep the progress dialog off the screen longer on a large page.
+    DstBitmap->SetSizeForOverwrite(output.Width, output.Height);
     DstBitmap->CopyFrom(*SrcBitmap, source);
     StartProcessing(sender ? sender->Tag : 0);
 }
