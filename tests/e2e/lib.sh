@@ -411,11 +411,6 @@ stop_cursor_watch() {
     CURSOR_WATCH_PID=''
 }
 
-# cursor_seen CURSOR: true when the last watch saw CURSOR (as cursor_now prints it).
-cursor_seen() {
-    cut -d' ' -f2- "$CURSOR_WATCH_LOG" | grep -qxF -- "$1"
-}
-
 # changed_box A B: the bounding box of the pixels that differ between two
 # screenshots; prints x y w h (screen), or nothing when they are equal.
 changed_box() {
