@@ -333,12 +333,18 @@ open_picture() {
 }
 
 # choose_from_menu MENU_KEY ENTRY_KEY: opens a menu by its accelerator (alt+e)
-# and picks an entry by its own (r).
+# and picks an entry by its own (r). Returns once the menu has closed, so the
+# next keys cannot reach the menu, which holds the keyboard while it is open.
 choose_from_menu() {
     press "$MAIN_WINDOW" "$1"
     local menu
     menu=$(wait_for_window "$GAZOU_TITLE")
     press "$menu" "$2"
+    wait_until "the menu to close" window_gone "$menu"
+}
+
+window_gone() {
+    ! gazou_windows | grep -qx "$1"
 }
 
 # switch_page: Shift+Space.
@@ -456,9 +462,11 @@ clipboard_stamp() {
 }
 
 # copied_result FILE: presses Ctrl+C and reads the fresh copy's picture into
-# FILE. While a modal dialog is up the key does not reach the window, so this
-# is a condition to wait for, not a single step.
+# FILE. While the progress dialog is up the key does not reach the window, so
+# it is pressed only once the dialog has gone; this is a condition to wait
+# for, not a single step.
 copied_result() {
+    [[ -z $(titled_windows 'Processing...') ]] || return 1
     local before
     before=$(clipboard_stamp)
     press "$MAIN_WINDOW" ctrl+c
