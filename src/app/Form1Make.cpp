@@ -6,6 +6,7 @@
 #include "processing/core/OutputSize.h"
 #include "processing/ui/CancelDlg.h"
 #include "view/ui/CutOutShape.h"
+#include "view/ui/KeptStretch.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
@@ -17,9 +18,7 @@ void TForm1::MenuItemMakeClick() {
 
 void TForm1::ActionMakeExecute(TAction* sender) {
     DstBitmap->Clear();
-    // The frame's own shown flag: isVisible() is false whenever the source
-    // page is not in front, as after every Make.
-    const TRect source = !Shape_CutOut->isHidden() && ActionSelectAreaFree->Checked()
+    const TRect source = Shape_CutOut->isVisible() && ActionSelectAreaFree->Checked()
                              ? CutOutToSourceRect(CutOutRect, SrcBitmap->Width, SrcBitmap->Height)
                              : TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height};
     if (source.Width() < 1 || source.Height() < 1) return;
@@ -31,10 +30,12 @@ void TForm1::ActionMakeExecute(TAction* sender) {
         if (TabSheetDst->layout()) TabSheetDst->layout()->activate();
     }
     const TSize output = OutputSize(PaintBoxDst->width(), PaintBoxDst->height(), source);
-    // The copy writes every pixel of the new buffer; filling it black first
-    // would only keep the progress dialog off the screen longer on a large page.
-    DstBitmap->SetSizeForOverwrite(output.Width, output.Height);
-    DstBitmap->CopyFrom(*SrcBitmap, source);
+    // The source page usually shows this very shrink already: the same
+    // picture, whole, in a box of the result page's size.
+    if (!CopyKeptStretch(PaintBoxSrc->KeptStretch(), *SrcBitmap, source, output.Width, output.Height, *DstBitmap)) {
+        DstBitmap->SetSize(output.Width, output.Height, clBlack);
+        DstBitmap->CopyFrom(*SrcBitmap, source);
+    }
     StartProcessing(sender ? sender->Tag : 0);
 }
 

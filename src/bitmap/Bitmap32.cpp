@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 #include "bitmap/PixelMemory.h"
@@ -67,7 +66,7 @@ private:
 
 }  // namespace
 
-void TBitmap32::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+void TPixelRelease::operator()(uint8_t* bytes) const { PixelPool().Release({bytes, Capacity}); }
 
 TBitmap32::TBitmap32() : CanvasSurface(std::make_unique<TBitmapSurface>(*this)), Stamp(NewStamp()) {}
 
@@ -94,8 +93,9 @@ void TBitmap32::SetSizeForOverwrite(int32_t width, int32_t height) {
     Clear();
     if (width <= 0 || height <= 0 || !FitsPixelLimit(width, height)) return;
     // A failed allocation leaves the buffer Empty rather than raising: callers test Empty.
-    Storage.reset(AllocatePixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4));
-    if (!Storage) return;
+    const TPixelBlock block = PixelPool().Acquire(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (!block.Bytes) return;
+    Storage = std::unique_ptr<uint8_t, TPixelRelease>(block.Bytes, TPixelRelease{block.Capacity});
     Bits = Storage.get();
     Width = width;
     Height = height;

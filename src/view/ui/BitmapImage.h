@@ -9,7 +9,5 @@ namespace gazou {
 // A 32-bit Qt image with bitmap's pixels; the buffer keeps its rows
 // bottom-up, Qt wants them top-down.
 QImage ToQImage(const TBitmap32& bitmap);
-// The same for the pixels of part, which lies inside the bitmap.
-QImage ToQImage(const TBitmap32& bitmap, const TRect& part);
 
 }  // namespace gazou

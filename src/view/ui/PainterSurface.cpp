@@ -34,31 +34,29 @@ void TPainterSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRe
         Painter.drawImage(destRect.Left, destRect.Top, Kept->Image);
         return;
     }
-    // A large picture takes tens of milliseconds to prepare for the screen;
-    // a paint of a small exposed region prepares only that region, with
-    // the mapping of the whole rectangle.
+    // A paint of a small exposed region (a menu closed over a large page)
+    // prepares only that region, with the mapping of the whole rectangle,
+    // and leaves the kept image alone.
     const TRect visible = VisiblePart(destRect);
     if (visible.Width() <= 0 || visible.Height() <= 0) return;
-    QImage image;
-    const bool sourceInside = sourceRect.Left >= 0 && sourceRect.Top >= 0 && sourceRect.Right <= source.Width &&
-                              sourceRect.Bottom <= source.Height;
-    if (sourceInside && sourceRect.Width() == destRect.Width() && sourceRect.Height() == destRect.Height()) {
-        // Equal sizes copy exactly: the rows go straight into the image.
-        const int32_t dx = sourceRect.Left - destRect.Left;
-        const int32_t dy = sourceRect.Top - destRect.Top;
-        image = ToQImage(source, TRect{visible.Left + dx, visible.Top + dy, visible.Right + dx, visible.Bottom + dy});
-    } else {
-        TBitmap32 stretched;
-        stretched.SetSizeForOverwrite(visible.Width(), visible.Height());
-        if (stretched.Empty()) return;
-        StretchRect(source, sourceRect, stretched,
-                    TRect{destRect.Left - visible.Left, destRect.Top - visible.Top, destRect.Right - visible.Left,
-                          destRect.Bottom - visible.Top});
-        image = ToQImage(stretched);
+    if (visible != destRect) {
+        QImage strip(visible.Width(), visible.Height(), QImage::Format_RGB32);
+        if (strip.isNull()) return;
+        StretchRectIntoRows(source, sourceRect, strip.bits(), strip.bytesPerLine(), strip.width(), strip.height(),
+                            TRect{destRect.Left - visible.Left, destRect.Top - visible.Top,
+                                  destRect.Right - visible.Left, destRect.Bottom - visible.Top});
+        Painter.drawImage(visible.Left, visible.Top, strip);
+        return;
     }
-    Painter.drawImage(visible.Left, visible.Top, image);
-    if (Kept && visible == destRect)
-        *Kept = {source.ChangeStamp(), sourceRect, destRect.Width(), destRect.Height(), std::move(image)};
+    // The stretch writes straight into the image that Qt draws; the kept
+    // image's memory is reused when only the picture changed.
+    const QSize size(destRect.Width(), destRect.Height());
+    QImage image = Kept && Kept->Image.size() == size ? std::move(Kept->Image) : QImage(size, QImage::Format_RGB32);
+    if (image.isNull()) return;
+    StretchRectIntoRows(source, sourceRect, image.bits(), image.bytesPerLine(), size.width(), size.height(),
+                        TRect{0, 0, size.width(), size.height()});
+    Painter.drawImage(destRect.Left, destRect.Top, image);
+    if (Kept) *Kept = {source.ChangeStamp(), sourceRect, destRect.Width(), destRect.Height(), std::move(image)};
 }
 
 void TPainterSurface::DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) {

@@ -3,9 +3,9 @@
 // gone. Keys and clicks go through XTEST, so each time is taken from the very
 // request that a person's key or button would make.
 //
-//   latency_probe maximise TITLE
+//   dialog_probe maximise TITLE
 //       asks the window manager to maximise the window titled TITLE
-//   latency_probe run KEY cancel|escape DELAY_MS
+//   dialog_probe run KEY cancel|escape DELAY_MS
 //       presses KEY (an X keysym name, e.g. "r" in the open Make menu), waits
 //       for the dialog "Processing..." to be drawn, lets the run go on for
 //       DELAY_MS, then clicks its Cancel button or presses Escape and waits
@@ -158,18 +158,18 @@ int Run(Display* display, const char* key, bool escape, int delay) {
     const auto pressed = Clock::now();
     Press(display, key);
     if (!WaitFor([&] { return (dialog = FindWindow(display, title, root, 2)).has_value(); }, 60)) {
-        std::fprintf(stderr, "latency_probe: no progress dialog appeared\n");
+        std::fprintf(stderr, "dialog_probe: no progress dialog appeared\n");
         return 1;
     }
     std::printf("mapped %.1f\n", MillisecondsSince(pressed));
     if (!WaitFor([&] { return DialogDrawn(display, *dialog); }, 60)) {
-        std::fprintf(stderr, "latency_probe: the progress dialog was never drawn\n");
+        std::fprintf(stderr, "dialog_probe: the progress dialog was never drawn\n");
         return 1;
     }
     std::printf("drawn %.1f\n", MillisecondsSince(pressed));
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     if (!Viewable(display, *dialog)) {
-        std::fprintf(stderr, "latency_probe: the run ended before it could be cancelled\n");
+        std::fprintf(stderr, "dialog_probe: the run ended before it could be cancelled\n");
         return 1;
     }
     const auto cancelled = Clock::now();
@@ -178,7 +178,7 @@ int Run(Display* display, const char* key, bool escape, int delay) {
     else
         Click(display, *dialog, 77 + 40, 53 + 13);
     if (!WaitFor([&] { return !Viewable(display, *dialog); }, 60)) {
-        std::fprintf(stderr, "latency_probe: the dialog stayed after the cancel\n");
+        std::fprintf(stderr, "dialog_probe: the dialog stayed after the cancel\n");
         return 1;
     }
     std::printf("closed %.1f\n", MillisecondsSince(cancelled));
@@ -188,7 +188,7 @@ int Run(Display* display, const char* key, bool escape, int delay) {
 int Maximise(Display* display, const std::string& title) {
     const std::optional<Window> window = FindWindow(display, title, DefaultRootWindow(display), 2);
     if (!window) {
-        std::fprintf(stderr, "latency_probe: no window titled %s\n", title.c_str());
+        std::fprintf(stderr, "dialog_probe: no window titled %s\n", title.c_str());
         return 1;
     }
     XEvent event{};
@@ -206,7 +206,7 @@ int Maximise(Display* display, const std::string& title) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: latency_probe maximise TITLE | run KEY cancel|escape DELAY_MS\n");
+    std::fprintf(stderr, "usage: dialog_probe maximise TITLE | run KEY cancel|escape DELAY_MS\n");
     return 2;
 }
 
@@ -215,7 +215,7 @@ int Usage() {
 int main(int argc, char** argv) {
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display) {
-        std::fprintf(stderr, "latency_probe: cannot open the display\n");
+        std::fprintf(stderr, "dialog_probe: cannot open the display\n");
         return 1;
     }
     XSetErrorHandler(IgnoreError);
