@@ -138,6 +138,8 @@ TEST(PaintCache, PaintOfAStripShowsWhatAWholePaintShows) {
                 << box->objectName().toStdString() << " strip at " << strip.x() << "," << strip.y();
         }
     }
+}
+
 // Make from the source page takes the shrink that page keeps: the result
 // must hold the very bytes of the stretch rule, as when nothing is kept.
 TEST(PaintCache, MakeFromTheShownSourcePageGivesTheStretchedBytes) {
