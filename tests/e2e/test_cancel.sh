@@ -46,30 +46,31 @@ no_progress_dialog() {
     [[ -z $(titled_windows 'Processing...') ]]
 }
 
-# run_make ENTRY_KEY NAME: a whole run; the probe holds gazou for a moment
-# when the dialog appears, which tells that the run has started.
-run_make() {
-    require_x_probe
-    "$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >/dev/null &
-    local stopper=$!
-    SERVER_PIDS+=("$stopper")
-    choose_from_menu alt+m "$1"
-    wait "$stopper" || fail "$2: no progress dialog appeared"
-    kill -CONT "$GAZOU_PID"
-    wait_until "$2: the progress dialog to close" no_progress_dialog
-    wait_until "$2: the result page to settle" page_settled "$2"
-}
-
-run_make Return plain
+# A whole run of コピーするだけ (Ctrl+P): its dialog may close before it is ever
+# mapped, so the page itself tells when the copy is there.
 expected_shown "$source_jpeg" "$WORK/source-shown.png"
-expect_similar "コピーするだけ against the shrunk source" "$WORK/plain.png" "$WORK/source-shown.png" "$SHOWN_LIMIT"
-run_make r rigid
+plain_shown() {
+    page_settled plain && below "$(rmse "$WORK/plain.png" "$WORK/source-shown.png")" "$SHOWN_LIMIT"
+}
+press "$MAIN_WINDOW" ctrl+p
+wait_until "the plain copy on the result page" plain_shown
+
+# A whole run of くっきり: the probe holds gazou for a moment when the dialog
+# appears, which tells that the run has started.
+require_x_probe
+timeout "$E2E_TIMEOUT" "$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >/dev/null &
+stopper=$!
+SERVER_PIDS+=("$stopper")
+choose_from_menu alt+m r
+wait "$stopper" || fail "くっきり: no progress dialog appeared"
+kill -CONT "$GAZOU_PID"
+wait_until "くっきり: the progress dialog to close" no_progress_dialog
+wait_until "くっきり: the result page to settle" page_settled rigid
 differs "くっきり against the plain copy" "$WORK/rigid.png" "$WORK/plain.png" 0.001
 
 # The run is stopped the moment its dialog is mapped, Cancel is clicked
 # while it stands still, and the run goes on to read the click after a row.
-require_x_probe
-"$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >"$WORK/dialog-id" &
+timeout "$E2E_TIMEOUT" "$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >"$WORK/dialog-id" &
 stopper=$!
 SERVER_PIDS+=("$stopper")
 choose_from_menu alt+m r
