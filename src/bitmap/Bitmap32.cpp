@@ -45,7 +45,13 @@ public:
     }
 
     void StretchFrom(const TBitmap32& source, const TRect& sourceRect, const TRect& destRect) override {
-        StretchRect(source, sourceRect, Owner, destRect);
+        // Writing into the pixels being read would feed written pixels back in.
+        if (&source == &Owner) {
+            const auto before = source.Clone();
+            StretchRect(*before, sourceRect, Owner, destRect);
+        } else {
+            StretchRect(source, sourceRect, Owner, destRect);
+        }
         Owner.MarkChanged();
     }
 
@@ -55,9 +61,8 @@ public:
         const int64_t right = int64_t{x} + picture.Width;
         const int64_t bottom = int64_t{y} + picture.Height;
         if (right > INT32_MAX || bottom > INT32_MAX) return;
-        StretchRect(picture, TRect{0, 0, picture.Width, picture.Height}, Owner,
+        StretchFrom(picture, TRect{0, 0, picture.Width, picture.Height},
                     TRect{x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
-        Owner.MarkChanged();
     }
 
 private:

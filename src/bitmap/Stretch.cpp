@@ -333,12 +333,6 @@ void Stretch(const TBitmap32& source, const TRect& sourceRect, const TDestRows& 
 
 void StretchRect(const TBitmap32& source, const TRect& sourceRect, TBitmap32& dest, const TRect& destRect) {
     if (dest.Empty()) return;
-    // Writing into the pixels being read would feed written pixels back in.
-    if (&source == &dest) {
-        const auto copy = source.Clone();
-        StretchRect(*copy, sourceRect, dest, destRect);
-        return;
-    }
     // The buffer stores rows bottom-up: its top row is the last in memory.
     const TDestRows rows{dest.PixelPtr(0, 0), -4 * static_cast<ptrdiff_t>(dest.Width), dest.Width, dest.Height};
     Stretch(source, sourceRect, rows, destRect);

@@ -17,7 +17,8 @@ namespace gazou {
 //   are averaged; the mean is rounded to nearest, an exact half to the even value.
 // Only the part of destRect inside dest is drawn, with the mapping it would have
 // unclipped. Source indices outside source are clamped to its edge pixels. A
-// rectangle without width or height copies nothing.
+// rectangle without width or height copies nothing. source and dest are two
+// different buffers.
 void StretchRect(const TBitmap32& source, const TRect& sourceRect, TBitmap32& dest, const TRect& destRect);
 
 // The same rule into width x height pixels of 32 bits stored top row first,
