@@ -333,7 +333,7 @@ readable_picture() {
 # open_picture PATH: Ctrl+O and Qt's file dialog.
 open_picture() {
     press "$MAIN_WINDOW" ctrl+o
-    choose_file_in_dialog Open "$1"
+    choose_file_in_dialog "$OPEN_DIALOG_TITLE" "$1"
 }
 
 # choose_from_menu MENU_KEY ENTRY_KEY: opens a menu by its accelerator (alt+e)

@@ -44,7 +44,7 @@ expect_busy_span() {
 # itself while the dialog is still open: the dialog is moved almost off the
 # screen.
 press "$MAIN_WINDOW" ctrl+o
-dialog=$(wait_for_window Open)
+dialog=$(wait_for_window "$OPEN_DIALOG_TITLE")
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 xdotool windowmove --sync "$dialog" $((screen_w - 40)) $((screen_h - 40))
 press "$dialog" ctrl+a
@@ -52,7 +52,7 @@ type_into "$dialog" "$photo"
 xdotool mousemove "$pointer_x" "$pointer_y"
 start_cursor_watch busy-open
 press "$dialog" Return
-wait_window_closed Open
+wait_window_closed "$OPEN_DIALOG_TITLE"
 read -r left top shown_w shown_h < <(fit_rect "$PAGE_W" "$PAGE_H" 6000 4000)
 convert "$photo" -scale "${shown_w}x${shown_h}!" "$WORK/shown.png"
 wait_until "the source page to show the photo" \

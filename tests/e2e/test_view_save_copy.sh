@@ -43,7 +43,7 @@ view_shows() {
 save_and_check() {
     local saved=$WORK/saved/$1.jpg
     press "$MAIN_WINDOW" ctrl+s
-    choose_file_in_dialog 'Save As' "$saved"
+    choose_file_in_dialog "$SAVE_DIALOG_TITLE" "$saved"
     wait_until "the saved file $saved" readable_picture "$saved"
     cp "$saved" "$ARTIFACTS/view-$1-saved.jpg"
     expect_similar "$1: the saved file against the page" "$saved" "$WORK/$1.png" 0.02
