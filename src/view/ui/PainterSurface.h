@@ -46,6 +46,7 @@ public:
     void DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) override;
 
 private:
+    TRect VisiblePart(const TRect& rect) const;
     // Draws image, device-pixel sized, with its top-left corner at device pixel (x, y).
     void DrawDeviceImage(QImage& image, int32_t x, int32_t y);
 

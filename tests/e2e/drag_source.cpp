@@ -4,8 +4,8 @@
 // and link as file managers do, and prints how the drop was answered:
 // "drop: copy", "drop: move", "drop: link" or "drop: refused".
 //
-//   e2e_drag_source X Y --urls URL...   drags the URLs (text/uri-list)
-//   e2e_drag_source X Y --text TEXT     drags plain text
+//   drag_source X Y --urls URL...   drags the URLs (text/uri-list)
+//   drag_source X Y --text TEXT     drags plain text
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
