@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "bitmap/BitmapSurface.h"
 #include "bitmap/PixelFill.h"
@@ -16,6 +17,10 @@ bool FitsPixelLimit(int64_t width, int64_t height) {
     if (width == 0 || height == 0) return true;
     // width * height * 4 < 2^31, rearranged so that nothing overflows.
     return width <= (kMaxPixelBytes - 1) / 4 / height;
+}
+
+TBitmapError PictureTooLarge(int64_t width, int64_t height) {
+    return TBitmapError("Picture too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
 }
 
 namespace {
