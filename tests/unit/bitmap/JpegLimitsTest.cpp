@@ -239,12 +239,7 @@ TEST(JpegWorkBudget, LibjpegsOwnProgressiveScriptsSpendAtMostHalfTheBudget) {
 }
 
 TEST(JpegWorkBudget, ASmallPictureMayUseEveryLegalScanUpToTheFloor) {
-    test::TJpegFixture fixture;
-    fixture.Width = 64;
-    fixture.Height = 48;
-    fixture.Components = 1;
-    fixture.ColourSpace = JCS_GRAYSCALE;
-    fixture.Sample = [](int x, int y, int) { return static_cast<uint8_t>(x * y); };
+    test::TJpegFixture fixture = PhotoLikeFixture(64, 48, 1);
     fixture.Scans = test::OneBitPerScanScript();  // 704 scans
     EXPECT_EQ(Outcome(test::EncodeFixture(fixture)), Opened(64, 48));
 }
