@@ -19,9 +19,7 @@ namespace gazou {
 //   limits.UnbackedPixels whose data is too short to hold even a flat picture
 //   of that size (see DataCanHoldFrame), and for scans whose work together
 //   exceeds ScanWorkBudget.
-// Every refusal comes before the pixels are allocated, except the budget and
-// the codec's memory, which are checked as the codec goes. On any error
-// picture keeps its pixels and TBitmapError is raised.
+// On any error picture keeps its pixels and TBitmapError is raised.
 void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits = {});
 
 // Encodes a non-Empty picture as a baseline JFIF JPEG (YCbCr 4:2:0, standard

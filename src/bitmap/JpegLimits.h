@@ -42,16 +42,17 @@ int64_t LeastEntropyBytes(const TFrameClaim& frame);
 // frame, or the frame is small enough to open even when cut short.
 bool DataCanHoldFrame(const TFrameClaim& frame, int64_t dataBytes, const TJpegLimits& limits);
 
-// Work of one scan of blocksInScan blocks, in units of about 7 ns of the
-// codec's time. A block costs one unit, or eight in a scan that refines AC
-// coefficients: such a scan visits every coefficient of its band in every
-// block, even where a few bits of data end the bands of thousands of blocks.
-// Other scans cost little per block that their data does not pay for. A
-// fixed part covers setting the scan up (markers, tables).
+// Work of one scan of blocksInScan blocks, in units of what a block of a DC
+// scan costs the codec (some 7 ns). A block costs one unit, or eight in a
+// scan that refines AC coefficients: such a scan visits every coefficient of
+// its band in every block, even where a few bits of data end the bands of
+// thousands of blocks. Other scans cost little per block that their data does
+// not pay for. A fixed part covers setting the scan up (markers, tables).
 int64_t ScanWork(int64_t blocksInScan, bool refinesAcBands);
 // Work that all the scans of a frame of frameBlocks blocks may take together.
-// libjpeg's own progressive script spends about 20 units per block; a file
-// that spends more than twice that repeats itself.
+// libjpeg's own progressive script spends at most 20 units per block (on a
+// grey picture; less on colour): a file that needs over twice that comes from
+// no encoder in use, but from a hand-made script or repeated scans.
 int64_t ScanWorkBudget(int64_t frameBlocks, const TJpegLimits& limits);
 
 }  // namespace gazou

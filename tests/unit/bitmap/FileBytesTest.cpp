@@ -171,6 +171,12 @@ TEST_F(FileBytes, BothRoutesReplaceOrCreateWithTheRightPermissions) {
     ::umask(mask);
 }
 
+TEST_F(FileBytes, TheUnnamedRouteDeclinesWhereItCannotMakeItsFile) {
+    const std::string target = Folder.File("missing/out.jpg");
+    EXPECT_FALSE(ReplaceThroughUnnamedFile(target, target, {1, 2, 3}));
+    EXPECT_TRUE(Folder.Entries().empty());
+}
+
 TEST_F(FileBytes, BothRoutesLeaveNothingBehindWhenAWriteFails) {
     rlimit oldLimit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
