@@ -23,6 +23,12 @@ bool FitsPixelLimit(int64_t width, int64_t height);
 // The error for a picture refused for its size: "Picture too large: W x H pixels".
 TBitmapError PictureTooLarge(int64_t width, int64_t height);
 
+// Gives a picture's pixel memory back to the pool it came from.
+struct TPixelRelease {
+    size_t Capacity = 0;
+    void operator()(uint8_t* bytes) const;
+};
+
 // The one picture type: 32 bits per pixel, rows stored bottom-up, each pixel
 // blue, green, red and a fourth byte that carries no meaning.
 class TBitmap32 {
@@ -76,10 +82,7 @@ public:
     void MarkChanged();
 
 private:
-    struct FreeDeleter {
-        void operator()(uint8_t* p) const;
-    };
-    std::unique_ptr<uint8_t, FreeDeleter> Storage;
+    std::unique_ptr<uint8_t, TPixelRelease> Storage;
     std::unique_ptr<TDrawingSurface> CanvasSurface;
     uint64_t Stamp;
 };
