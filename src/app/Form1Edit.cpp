@@ -7,6 +7,7 @@
 #include "document/ui/BusyCursor.h"
 #include "document/ui/ClipboardPicture.h"
 #include "view/ui/BitmapImage.h"
+#include "view/ui/PageRepaint.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
@@ -55,7 +56,7 @@ void TForm1::TurnSource(void (*turn)(TBitmap32&)) {
     DstBitmap->Clear();
     ResetCutOut();
     ShowPage(TabSheetSrc);
-    TabSheetSrc->update();
+    RepaintPage(*TabSheetSrc);
 }
 
 }  // namespace gazou

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include "bitmap/JpegCodec.h"
 #include "bitmap/JpegErrors.h"
 
@@ -22,6 +25,7 @@ struct TDecoder {
     jpeg_decompress_struct Info;
     TJpegErrorJump Errors;
     TScanMeter Meter;
+    TJpegRowLayout* Layout;  // null: rows as stored
 };
 
 enum class TDecodeResult { Decoded, Failed, TooLarge };
@@ -79,6 +83,43 @@ void ReadCmykRows(jpeg_decompress_struct& info, TBitmap32& picture) {
     }
 }
 
+// Rows decoded a strip at a time into the codec's pool memory, then placed by
+// the layout: a strip lets a turn fill neighbouring pixels of each turned row
+// at once.
+void ReadLaidOutRows(jpeg_decompress_struct& info, bool cmyk, const TJpegRowLayout& layout, TBitmap32& picture) {
+    constexpr JDIMENSION kStripRows = 32;
+    const auto pool = reinterpret_cast<j_common_ptr>(&info);
+    const size_t rowBytes = size_t{info.output_width} * 4;
+    // One block, rows one after the other; the pool aligns it for SIMD loads,
+    // so it holds whole words.
+    auto* strip = static_cast<JSAMPLE*>(info.mem->alloc_large(pool, JPOOL_IMAGE, rowBytes * kStripRows));
+    JSAMPARRAY cmykRow = cmyk ? info.mem->alloc_sarray(pool, JPOOL_IMAGE, info.output_width * 4, 1) : nullptr;
+    while (info.output_scanline < info.output_height) {
+        const auto y = static_cast<int32_t>(info.output_scanline);
+        const JDIMENSION rows = std::min(kStripRows, info.output_height - info.output_scanline);
+        for (JDIMENSION i = 0; i < rows; ++i) {
+            JSAMPROW row = strip + i * rowBytes;
+            if (cmyk) {
+                jpeg_read_scanlines(&info, cmykRow, 1);
+                CmykToBgrx(cmykRow[0], row, info.output_width);
+            } else {
+                jpeg_read_scanlines(&info, &row, 1);
+            }
+        }
+        layout.PlaceRows(reinterpret_cast<const uint32_t*>(strip), y, static_cast<int32_t>(rows), picture);
+    }
+}
+
+// The payload of the first kept APP1 marker that holds an EXIF block; empty when none.
+std::span<const uint8_t> ExifBlock(const jpeg_decompress_struct& info) {
+    static constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof kExifHeader &&
+            std::memcmp(marker->data, kExifHeader, sizeof kExifHeader) == 0)
+            return {marker->data, marker->data_length};
+    return {};
+}
+
 bool IsMemoryRefusal(const jpeg_error_mgr& errors) {
     return errors.msg_code == JERR_NO_BACKING_STORE || errors.msg_code == JERR_OUT_OF_MEMORY;
 }
@@ -92,6 +133,8 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, c
         return IsMemoryRefusal(decoder.Errors.Manager) ? TDecodeResult::TooLarge : TDecodeResult::Failed;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    // A marker's payload is at most 65533 bytes: the whole EXIF block is kept.
+    if (decoder.Layout != nullptr) jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
@@ -111,13 +154,20 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, c
     info.mem->max_memory_to_use = static_cast<long>(limits.MemoryBytes - pixelBytes);
     decoder.Meter.Budget = ScanWorkBudget(claim.Blocks, limits);
     info.progress = &decoder.Meter.Progress;
+    const auto width = static_cast<int32_t>(info.output_width);
+    const auto height = static_cast<int32_t>(info.output_height);
+    std::optional<TPictureSize> laidOut;
+    if (decoder.Layout != nullptr) laidOut = decoder.Layout->Plan(width, height, ExifBlock(info));
+    const TPictureSize size = laidOut.value_or(TPictureSize{width, height});
     // Every row is written by the codec below (a damaged file still yields
     // all its rows, or jumps to the error path and the buffer is dropped).
-    picture.SetSizeForOverwrite(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height));
+    picture.SetSizeForOverwrite(size.Width, size.Height);
     // Memory for the pixels ran out: like SetSize, the result is an Empty picture.
     if (picture.Empty()) return TDecodeResult::Decoded;
     jpeg_start_decompress(&info);
-    if (cmyk)
+    if (laidOut)
+        ReadLaidOutRows(info, cmyk, *decoder.Layout, picture);
+    else if (cmyk)
         ReadCmykRows(info, picture);
     else
         ReadRows(info, picture);
@@ -130,14 +180,14 @@ struct TDecompressRelease {
     ~TDecompressRelease() { jpeg_destroy_decompress(&Info); }
 };
 
-}  // namespace
-
-void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits) {
+void Decode(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout* layout,
+            const TJpegLimits& limits) {
     if (bytes.empty()) {
         picture.Clear();
         return;
     }
     TDecoder decoder{};
+    decoder.Layout = layout;
     decoder.Info.err = PrepareErrorJump(decoder.Errors);
     decoder.Meter.Progress.progress_monitor = ChargeNewScan;
     const TDecompressRelease release{decoder.Info};
@@ -152,6 +202,17 @@ void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJp
             break;
     }
     throw TBitmapError("JPEG error");
+}
+
+}  // namespace
+
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits) {
+    Decode(bytes, picture, nullptr, limits);
+}
+
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout,
+                const TJpegLimits& limits) {
+    Decode(bytes, picture, &layout, limits);
 }
 
 }  // namespace gazou

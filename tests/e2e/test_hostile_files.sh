@@ -25,14 +25,12 @@ read -r left top out_w out_h < <(fit_rect "$PAGE_W" "$PAGE_H" 640 480)
 picture_x=$((PAGE_X + left)) picture_y=$((PAGE_Y + top))
 convert "$pictures/good.jpg" -scale "${out_w}x${out_h}!" "$WORK/good-shown.png"
 
-press "$MAIN_WINDOW" ctrl+o
-choose_file_in_dialog Open "$pictures/good.jpg"
+open_picture "$pictures/good.jpg"
 wait_until "the source page to show the good picture" \
     screen_region_matches hostile-good "$picture_x" "$picture_y" "$out_w" "$out_h" "$WORK/good-shown.png" 0.025
 
 for name in x.jpg z.jpg header-only.jpg 5000-scans.jpg; do
-    press "$MAIN_WINDOW" ctrl+o
-    choose_file_in_dialog Open "$pictures/$name"
+    open_picture "$pictures/$name"
     box=$(wait_for_window "$GAZOU_TITLE")
     note "$name: error box $box"
     screenshot "hostile-$name-error" >/dev/null
