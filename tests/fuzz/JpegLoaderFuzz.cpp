@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 
 #include "bitmap/Bitmap32.h"
-#include "bitmap/JpegCodec.h"
+#include "document/core/UprightJpeg.h"
 
 namespace {
 
@@ -65,9 +65,10 @@ void NoteFrameKind(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// The loader's contract on any bytes: a picture the program can hold, an
-// Empty picture for no bytes, or one of its own errors with the old picture
-// untouched. Anything else aborts, so the fuzzer reports it.
+// Open's decoding (upright, as the EXIF orientation says) on any bytes: a
+// picture the program can hold, an Empty picture for no bytes, or one of the
+// loader's own errors with the old picture untouched. Anything else aborts,
+// so the fuzzer reports it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gazou;
     NoteFrameKind(data, size);
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     picture.SetSize(3, 2, 0x123456);
     const uint64_t before = picture.ChangeStamp();
     try {
-        DecodeJpeg(std::vector<uint8_t>(data, data + size), picture);
+        DecodeJpegUpright(std::vector<uint8_t>(data, data + size), picture);
     } catch (const TBitmapError& error) {
         const std::string message = error.what();
         const bool ownError = message == "JPEG error" || message.rfind("Picture too large: ", 0) == 0;

@@ -61,6 +61,20 @@ jpegtran -copy none -rotate 90 -outfile "$jpeg/jpegtran-rotated.jpg" "$jpeg/base
 convert "$work/small.ppm" -colorspace CMYK -quality 90 "$jpeg/cmyk.jpg"
 convert "$work/small.ppm" -colorspace CMYK -interlace JPEG -quality 90 "$jpeg/cmyk-progressive.jpg"
 
+# EXIF orientation tags, big- and little-endian, in front of a baseline file.
+python3 - "$jpeg/baseline-422.jpg" "$jpeg" <<'PYTHON'
+import struct, sys
+source, folder = open(sys.argv[1], "rb").read(), sys.argv[2]
+def tagged(order, orientation):
+    fmt = ">" if order == b"MM" else "<"
+    tiff = order + struct.pack(fmt + "HI", 42, 8) + struct.pack(fmt + "H", 1)
+    tiff += struct.pack(fmt + "HHI", 0x0112, 3, 1) + struct.pack(fmt + "HH", orientation, 0) + struct.pack(fmt + "I", 0)
+    payload = b"Exif\0\0" + tiff
+    return source[:2] + b"\xff\xe1" + struct.pack(">H", len(payload) + 2) + payload + source[2:]
+open(folder + "/exif-orientation-6-big-endian.jpg", "wb").write(tagged(b"MM", 6))
+open(folder + "/exif-orientation-5-little-endian.jpg", "wb").write(tagged(b"II", 5))
+PYTHON
+
 # Clipboard: the first byte picks the format, as in ClipboardPictureFuzz.cpp.
 index=0
 for kind in png bmp jpg gif ico ppm xpm xbm; do
