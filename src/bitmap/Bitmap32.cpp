@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "bitmap/PixelMemory.h"
 #include "bitmap/PixelWord.h"
@@ -15,6 +16,10 @@ bool FitsPixelLimit(int64_t width, int64_t height) {
     if (width == 0 || height == 0) return true;
     // width * height * 4 < 2^31, rearranged so that nothing overflows.
     return width <= (kMaxPixelBytes - 1) / 4 / height;
+}
+
+TBitmapError PictureTooLarge(int64_t width, int64_t height) {
+    return TBitmapError("Picture too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
 }
 
 namespace {

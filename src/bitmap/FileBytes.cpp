@@ -7,57 +7,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <random>
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/FileDescriptor.h"
+#include "bitmap/FileReplaceRoutes.h"
 
 namespace gazou {
 
 namespace {
 
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : Fd(fd) {}
-    ~TFileDescriptor() {
-        if (Fd >= 0) ::close(Fd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-
-    int Get() const { return Fd; }
-    bool Valid() const { return Fd >= 0; }
-    void Reset(int fd) {
-        if (Fd >= 0) ::close(Fd);
-        Fd = fd;
-    }
-    // Closing can report a failed delayed write (network file systems do), so its result counts.
-    bool Close() {
-        const int fd = Fd;
-        Fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int Fd;
-};
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 [[noreturn]] void Fail(const char* what, const std::string& fileName) {
-    throw TBitmapError(std::string(what) + " " + Quoted(fileName));
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
+    throw TBitmapError(std::string(what) + " \"" + fileName + "\"");
 }
 
 // The file that a symbolic link leads to, so that replacing it keeps the link;
@@ -70,59 +30,22 @@ std::string ReplacedPath(const std::string& fileName) {
     return resolved ? std::string(resolved.get()) : fileName;
 }
 
-// A new file ".NAME.XXXXXX" in the folder of path, removed again unless kept.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(const std::string& path) : Fd(-1) {
-        const size_t slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        std::mt19937 random(std::random_device{}());
-        std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string candidate = folder + "." + name + ".";
-            for (int i = 0; i < 6; ++i) candidate += kLetters[letter(random)];
-            // Mode 0666 lets the process umask (and a default ACL) shape the
-            // permissions exactly as for any newly created file.
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                Path = std::move(candidate);
-                Fd.Reset(fd);
-                return;
-            }
-            if (errno != EEXIST) return;
-        }
-    }
-    ~TTemporaryFile() {
-        if (!Path.empty() && !Kept) ::unlink(Path.c_str());
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-    bool Created() const { return !Path.empty(); }
-    TFileDescriptor& File() { return Fd; }
-    bool RenameTo(const std::string& target) {
-        Kept = ::rename(Path.c_str(), target.c_str()) == 0;
-        return Kept;
-    }
-
-private:
-    std::string Path;
-    TFileDescriptor Fd;
-    bool Kept = false;
-};
-
 }  // namespace
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-    TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
+    TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         Fail("Unable to open file", fileName);
+    // Plain blocking reads from here on, also on file systems that would pass
+    // O_NONBLOCK on to their server.
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("Unable to open file", fileName);
     std::vector<uint8_t> bytes;
     size_t used = 0;
-    bytes.resize(S_ISREG(info.st_mode) ? static_cast<size_t>(info.st_size) + 1 : 64 * 1024);
+    // One byte more than its size, so that reaching the end takes no second allocation.
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
     for (;;) {
         if (used == bytes.size()) bytes.resize(bytes.size() * 2);
         const ssize_t count = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
@@ -139,17 +62,12 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
 
 void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
     const std::string target = ReplacedPath(fileName);
-    TTemporaryFile temporary(target);
-    if (!temporary.Created()) Fail("Unable to create file", fileName);
-    TFileDescriptor& file = temporary.File();
+    // Only a regular file is ever replaced: a folder, a named pipe or a device
+    // of that name (or behind that link) stays as it is. stat opens nothing,
+    // so a pipe cannot make this wait.
     struct stat existing {};
-    const bool keepMode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    if (keepMode && ::fchmod(file.Get(), existing.st_mode & 07777) != 0)
-        Fail("Unable to create file", fileName);
-    // fsync before the rename: otherwise a crash can leave the new name with no data.
-    if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || ::fsync(file.Get()) != 0 || !file.Close())
-        Fail("Unable to write file", fileName);
-    if (!temporary.RenameTo(target)) Fail("Unable to create file", fileName);
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) Fail("Unable to create file", fileName);
+    if (!ReplaceThroughUnnamedFile(target, fileName, bytes)) ReplaceThroughNamedFile(target, fileName, bytes);
 }
 
 }  // namespace gazou

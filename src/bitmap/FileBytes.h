@@ -6,18 +6,24 @@
 
 namespace gazou {
 
-// All bytes of a file. Raises TBitmapError: "Unable to open file "NAME"" when it
-// cannot be opened for reading (or is a folder), "Unable to read file "NAME""
-// when reading fails.
+// All bytes of a regular file (a symbolic link to one is followed). Anything
+// else (a folder, a named pipe, a device such as /dev/zero) is refused at
+// once, without waiting or reading: TBitmapError "Unable to open file "NAME"",
+// as for a file that cannot be opened for reading. "Unable to read file
+// "NAME"" when reading fails.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 
 // Makes fileName hold exactly bytes, all or nothing: the bytes go to a new file
-// beside it, which then replaces it in one rename. A symbolic link is followed,
-// so the file it points to is replaced. The new file gets the permissions of
-// the file it replaces, or those of a newly created file. On failure the
-// temporary file is removed, an existing fileName is left as it was and
-// TBitmapError is raised: "Unable to create file "NAME"" when the file cannot be
-// made or put in place, "Unable to write file "NAME"" when writing fails.
+// in the same folder, which replaces fileName in one rename once every byte is
+// on disk. Where the file system allows, that new file has no name until it is
+// complete, so a process killed while saving leaves neither a changed file nor
+// a temporary one (see FileReplaceRoutes.h). A symbolic link is followed, so
+// the file it points to is replaced. The new file gets the permissions of the
+// file it replaces, or those of a newly created file. On failure the temporary
+// file is removed, an existing fileName is left as it was and TBitmapError is
+// raised: "Unable to create file "NAME"" when the file cannot be made or put in
+// place, or when fileName (or the file a link leads to) exists and is not a
+// regular file; "Unable to write file "NAME"" when writing fails.
 void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
 
 }  // namespace gazou

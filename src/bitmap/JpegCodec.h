@@ -6,14 +6,23 @@
 #include <vector>
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/JpegLimits.h"
 
 namespace gazou {
 
-// Decodes a JPEG file image into picture at full size. No bytes make picture
-// Empty. On any error picture keeps its pixels and TBitmapError is raised:
-// "JPEG error" for data the codec cannot decode, or a message naming the size
-// of a picture too large to hold.
-void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture);
+// Decodes a JPEG file image into picture at full size; no bytes make picture
+// Empty. A cut-short or damaged file that the codec can still read opens,
+// grey where its data is missing. Memory and time stay bounded by limits,
+// whatever the bytes claim:
+// - "Picture too large: W x H pixels" when the pixels, or the pixels and the
+//   codec's own memory together (a progressive file keeps every coefficient
+//   until its last scan), would reach limits.MemoryBytes;
+// - "JPEG error" for data the codec cannot decode, for a picture larger than
+//   limits.UnbackedPixels whose data is too short to hold even a flat picture
+//   of that size (see DataCanHoldFrame), and for scans whose work together
+//   exceeds ScanWorkBudget.
+// On any error picture keeps its pixels and TBitmapError is raised.
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits = {});
 
 struct TPictureSize {
     int32_t Width = 0;
@@ -38,7 +47,8 @@ public:
 };
 
 // As DecodeJpeg, with the rows laid out as layout plans.
-void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout);
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout,
+                const TJpegLimits& limits = {});
 
 // Encodes a non-Empty picture as a baseline JFIF JPEG (YCbCr 4:2:0, standard
 // Huffman tables) with the codec's standard quality scaling; raises

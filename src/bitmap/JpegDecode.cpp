@@ -1,31 +1,56 @@
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "bitmap/JpegCodec.h"
 #include "bitmap/JpegErrors.h"
+
+// After jpeglib.h (through JpegErrors.h): the codec's message codes.
+#include <jerror.h>
 
 namespace gazou {
 
 namespace {
 
-// A crafted progressive file can hold thousands of tiny scans, each one a pass
-// over the whole picture; real files have a few dozen at most.
-constexpr int kMaxScans = 500;
+// Counts the work of the scans as the codec reaches them and stops it once
+// the budget is spent. Progress is the first member: libjpeg hands the
+// callback a pointer to it.
+struct TScanMeter {
+    jpeg_progress_mgr Progress;
+    int LastScan;
+    int64_t Work;
+    int64_t Budget;
+};
 
 struct TDecoder {
     jpeg_decompress_struct Info;
     TJpegErrorJump Errors;
-    jpeg_progress_mgr Progress;
+    TScanMeter Meter;
     TJpegRowLayout* Layout;  // null: rows as stored
-    JDIMENSION RefusedWidth;
-    JDIMENSION RefusedHeight;
 };
 
 enum class TDecodeResult { Decoded, Failed, TooLarge };
 
-void StopRunawayScans(j_common_ptr info) {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans) info->err->error_exit(info);
+// Called before each piece of input the codec takes in (a row of blocks of a
+// scan, or the markers up to the next scan), so a new scan is charged before
+// any of its blocks are decoded.
+void ChargeNewScan(j_common_ptr common) {
+    const auto info = reinterpret_cast<j_decompress_ptr>(common);
+    TScanMeter& meter = *reinterpret_cast<TScanMeter*>(info->progress);
+    if (info->input_scan_number == meter.LastScan) return;
+    meter.LastScan = info->input_scan_number;
+    const int64_t blocks = int64_t{info->MCUs_per_row} * info->MCU_rows_in_scan * info->blocks_in_MCU;
+    meter.Work += ScanWork(blocks, info->progressive_mode && info->Ss > 0 && info->Ah > 0);
+    if (meter.Work > meter.Budget) common->err->error_exit(common);
+}
+
+TFrameClaim ClaimOf(const jpeg_decompress_struct& info) {
+    TFrameClaim claim;
+    claim.Arithmetic = info.arith_code;
+    claim.Progressive = info.progressive_mode;
+    claim.Pixels = int64_t{info.image_width} * info.image_height;
+    for (int c = 0; c < info.num_components; ++c)
+        claim.Blocks += int64_t{info.comp_info[c].width_in_blocks} * info.comp_info[c].height_in_blocks;
+    return claim;
 }
 
 // Four-component JPEG files come from Adobe software, which stores CMYK
@@ -95,13 +120,18 @@ std::span<const uint8_t> ExifBlock(const jpeg_decompress_struct& info) {
     return {};
 }
 
+bool IsMemoryRefusal(const jpeg_error_mgr& errors) {
+    return errors.msg_code == JERR_NO_BACKING_STORE || errors.msg_code == JERR_OUT_OF_MEMORY;
+}
+
 // Drives libjpeg; every codec error lands back at the setjmp. Between the
 // setjmp and any jump only plain C data lives in this frame.
-TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, TBitmap32& picture) {
+TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, const TJpegLimits& limits,
+                         TBitmap32& picture) {
     jpeg_decompress_struct& info = decoder.Info;
-    if (setjmp(decoder.Errors.Jump)) return TDecodeResult::Failed;
+    if (setjmp(decoder.Errors.Jump))
+        return IsMemoryRefusal(decoder.Errors.Manager) ? TDecodeResult::TooLarge : TDecodeResult::Failed;
     jpeg_create_decompress(&info);
-    info.progress = &decoder.Progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     // A marker's payload is at most 65533 bytes: the whole EXIF block is kept.
     if (decoder.Layout != nullptr) jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
@@ -111,12 +141,19 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, T
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
     jpeg_calc_output_dimensions(&info);
-    // Refused before jpeg_start_decompress, which makes the codec's large buffers.
-    if (!FitsPixelLimit(info.output_width, info.output_height)) {
-        decoder.RefusedWidth = info.output_width;
-        decoder.RefusedHeight = info.output_height;
+    // Everything below is refused before jpeg_start_decompress, which makes
+    // the codec's large buffers, and before the pixels are allocated.
+    const int64_t pixelBytes = int64_t{info.output_width} * info.output_height * 4;
+    if (!FitsPixelLimit(info.output_width, info.output_height) || pixelBytes >= limits.MemoryBytes)
         return TDecodeResult::TooLarge;
-    }
+    const TFrameClaim claim = ClaimOf(info);
+    if (!DataCanHoldFrame(claim, static_cast<int64_t>(info.src->bytes_in_buffer), limits))
+        return TDecodeResult::Failed;
+    // The codec has no backing store: a multi-scan file whose coefficients
+    // do not fit beside the pixels ends in JERR_NO_BACKING_STORE.
+    info.mem->max_memory_to_use = static_cast<long>(limits.MemoryBytes - pixelBytes);
+    decoder.Meter.Budget = ScanWorkBudget(claim.Blocks, limits);
+    info.progress = &decoder.Meter.Progress;
     const auto width = static_cast<int32_t>(info.output_width);
     const auto height = static_cast<int32_t>(info.output_height);
     std::optional<TPictureSize> laidOut;
@@ -143,7 +180,8 @@ struct TDecompressRelease {
     ~TDecompressRelease() { jpeg_destroy_decompress(&Info); }
 };
 
-void Decode(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout* layout) {
+void Decode(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout* layout,
+            const TJpegLimits& limits) {
     if (bytes.empty()) {
         picture.Clear();
         return;
@@ -151,16 +189,15 @@ void Decode(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayou
     TDecoder decoder{};
     decoder.Layout = layout;
     decoder.Info.err = PrepareErrorJump(decoder.Errors);
-    decoder.Progress.progress_monitor = StopRunawayScans;
+    decoder.Meter.Progress.progress_monitor = ChargeNewScan;
     const TDecompressRelease release{decoder.Info};
     TBitmap32 decoded;
-    switch (RunDecoder(decoder, bytes, decoded)) {
+    switch (RunDecoder(decoder, bytes, limits, decoded)) {
         case TDecodeResult::Decoded:
             picture.TakeOver(decoded);
             return;
         case TDecodeResult::TooLarge:
-            throw TBitmapError("Picture too large: " + std::to_string(decoder.RefusedWidth) + " x " +
-                               std::to_string(decoder.RefusedHeight) + " pixels");
+            throw PictureTooLarge(decoder.Info.output_width, decoder.Info.output_height);
         case TDecodeResult::Failed:
             break;
     }
@@ -169,10 +206,13 @@ void Decode(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayou
 
 }  // namespace
 
-void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture) { Decode(bytes, picture, nullptr); }
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits) {
+    Decode(bytes, picture, nullptr, limits);
+}
 
-void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout) {
-    Decode(bytes, picture, &layout);
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout,
+                const TJpegLimits& limits) {
+    Decode(bytes, picture, &layout, limits);
 }
 
 }  // namespace gazou

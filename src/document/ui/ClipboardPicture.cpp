@@ -27,9 +27,7 @@ QImage ReadClipboardPicture(const QMimeData& data, const QString& format) {
 }
 
 std::unique_ptr<TBitmap32> PictureOverBlack(const QImage& image) {
-    if (!FitsPixelLimit(image.width(), image.height()))
-        throw TBitmapError("Picture too large: " + std::to_string(image.width()) + " x " +
-                           std::to_string(image.height()) + " pixels");
+    if (!FitsPixelLimit(image.width(), image.height())) throw PictureTooLarge(image.width(), image.height());
     // Premultiplied colours are exactly the picture composed over black.
     const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     auto picture = std::make_unique<TBitmap32>();

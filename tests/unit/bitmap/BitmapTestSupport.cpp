@@ -56,7 +56,12 @@ std::vector<uint8_t> EncodeFixture(const TJpegFixture& fixture) {
     info.in_color_space = fixture.ColourSpace;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, fixture.Quality, TRUE);
-    if (!fixture.Scans.empty()) {
+    if (fixture.FullChroma) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    info.arith_code = fixture.Arithmetic;
+    info.optimize_coding = fixture.OptimiseCoding;
+    if (fixture.SimpleProgression) {
+        jpeg_simple_progression(&info);
+    } else if (!fixture.Scans.empty()) {
         info.scan_info = fixture.Scans.data();
         info.num_scans = static_cast<int>(fixture.Scans.size());
     }

@@ -44,6 +44,13 @@ struct TJpegFixture {
     int Quality = 95;
     // Progressive scans; sequential when empty.
     std::vector<jpeg_scan_info> Scans;
+    // libjpeg's own progressive script; Scans is then ignored.
+    bool SimpleProgression = false;
+    bool Arithmetic = false;
+    // Huffman tables made for the picture instead of the standard ones.
+    bool OptimiseCoding = false;
+    // Colour files: chroma at full size (4:4:4) instead of 4:2:0.
+    bool FullChroma = false;
 };
 std::vector<uint8_t> EncodeFixture(const TJpegFixture& fixture);
 

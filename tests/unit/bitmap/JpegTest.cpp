@@ -208,13 +208,6 @@ TEST(Jpeg, UndecodableDataRaisesJpegErrorAndKeepsThePicture) {
     const auto jpeg = Encoded(*SmoothPicture(16, 16), 90);
     const size_t scanStart = test::MarkerPayload(jpeg, 0xDA);
     ASSERT_NE(scanStart, std::string::npos);
-    test::TJpegFixture flood;
-    flood.Width = 8;
-    flood.Height = 8;
-    flood.Components = 1;
-    flood.ColourSpace = JCS_GRAYSCALE;
-    flood.Sample = [](int x, int y, int) { return static_cast<uint8_t>(x * y); };
-    flood.Scans = test::OneBitPerScanScript();
     const struct {
         const char* Name;
         std::vector<uint8_t> Bytes;
@@ -222,7 +215,6 @@ TEST(Jpeg, UndecodableDataRaisesJpegErrorAndKeepsThePicture) {
         {"PNG file", test::TinyPng()},
         {"cut inside the headers", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + scanStart / 2)},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
-        {"704 scans", test::EncodeFixture(flood)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

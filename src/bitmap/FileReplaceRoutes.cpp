@@ -1,0 +1,147 @@
+#include "bitmap/FileReplaceRoutes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "bitmap/Bitmap32.h"
+#include "bitmap/FileDescriptor.h"
+
+namespace gazou {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+
+[[noreturn]] void Fail(const char* what, const std::string& shownName) {
+    throw TBitmapError(std::string(what) + " \"" + shownName + "\"");
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// fsync before the file gets its name: otherwise a crash can leave the name with no data.
+bool WriteToDisk(int fd, const std::vector<uint8_t>& bytes) {
+    return WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The new file takes the permissions of the regular file it replaces; a file
+// made with mode 0666 already has those of any new file (the process umask
+// and a default ACL shape them).
+bool TakeOverPermissions(int fd, const std::string& target) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return true;
+    return ::fchmod(fd, existing.st_mode & 07777) == 0;
+}
+
+// Names ".NAME.XXXXXX" beside target, a new one on every call.
+class TTemporaryNames {
+public:
+    explicit TTemporaryNames(const std::string& target)
+        : Prefix(FolderOf(target) + "." + target.substr(FolderOf(target).size()) + "."),
+          Random(std::random_device{}()) {}
+    std::string Next() {
+        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+        std::string name = Prefix;
+        for (int i = 0; i < 6; ++i) name += kLetters[letter(Random)];
+        return name;
+    }
+
+private:
+    std::string Prefix;
+    std::mt19937 Random;
+};
+
+// A new named file, removed again unless it was renamed.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(const std::string& target) : Fd(-1) {
+        TTemporaryNames names(target);
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            std::string candidate = names.Next();
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                Path = std::move(candidate);
+                Fd.Reset(fd);
+                return;
+            }
+            if (errno != EEXIST) return;
+        }
+    }
+    ~TTemporaryFile() {
+        if (!Path.empty() && !Kept) ::unlink(Path.c_str());
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    bool Created() const { return !Path.empty(); }
+    TFileDescriptor& File() { return Fd; }
+    bool RenameTo(const std::string& target) {
+        Kept = ::rename(Path.c_str(), target.c_str()) == 0;
+        return Kept;
+    }
+
+private:
+    std::string Path;
+    TFileDescriptor Fd;
+    bool Kept = false;
+};
+
+}  // namespace
+
+bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& shownName,
+                               const std::vector<uint8_t>& bytes) {
+    const std::string folder = FolderOf(target);
+    const TFileDescriptor file(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!file.Valid()) return false;
+    if (!TakeOverPermissions(file.Get(), target)) Fail("Unable to create file", shownName);
+    if (!WriteToDisk(file.Get(), bytes)) Fail("Unable to write file", shownName);
+    // The data is on disk (fsync), so closing the file later cannot lose any.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno != EEXIST) return false;
+    // A name cannot be linked over an existing file, so the file gets a
+    // temporary name that the very next call renames over target.
+    TTemporaryNames names(target);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string temporary = names.Next();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
+            ::unlink(temporary.c_str());
+            Fail("Unable to create file", shownName);
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+void ReplaceThroughNamedFile(const std::string& target, const std::string& shownName,
+                             const std::vector<uint8_t>& bytes) {
+    TTemporaryFile temporary(target);
+    if (!temporary.Created()) Fail("Unable to create file", shownName);
+    TFileDescriptor& file = temporary.File();
+    if (!TakeOverPermissions(file.Get(), target)) Fail("Unable to create file", shownName);
+    if (!WriteToDisk(file.Get(), bytes) || !file.Close()) Fail("Unable to write file", shownName);
+    if (!temporary.RenameTo(target)) Fail("Unable to create file", shownName);
+}
+
+}  // namespace gazou

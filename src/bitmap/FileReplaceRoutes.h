@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gazou {
+
+// The two ways ReplaceFileAtomically puts new bytes in place of target (a
+// path that is not a symbolic link), each all or nothing: target keeps its
+// old bytes until one rename replaces it. The new file gets the permissions
+// of the regular file it replaces, or those of a newly created file. Errors
+// raise TBitmapError naming shownName: "Unable to create file "NAME"" when
+// the file cannot be made or put in place, "Unable to write file "NAME""
+// when writing fails.
+
+// Writes into a file without a name (O_TMPFILE) in target's folder, which
+// gets a name only when every byte is on disk: a process killed while it
+// writes leaves nothing behind. A new target is that name itself; an existing
+// one is replaced by a rename right after the name is made. Returns false,
+// having changed nothing, where the file system or kernel cannot make such
+// files or give them a name.
+bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& shownName,
+                               const std::vector<uint8_t>& bytes);
+
+// Writes into a new file ".NAME.XXXXXX" beside target and renames it over
+// target; the file is removed again on any failure that the process lives through.
+void ReplaceThroughNamedFile(const std::string& target, const std::string& shownName,
+                             const std::vector<uint8_t>& bytes);
+
+}  // namespace gazou

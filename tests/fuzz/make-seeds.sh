@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Writes the seed corpora of the fuzz targets into tests/fuzz/seeds/: small
+# real JPEG files of every kind the loader meets (made with libjpeg-turbo's
+# cjpeg and jpegtran, CMYK with ImageMagick), and the same picture in every
+# clipboard format, each behind the byte that picks its format.
+# The files are kept in the tree; run this only to make them again.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+tools/install-deps.sh libjpeg-turbo-progs imagemagick python3
+jpeg=tests/fuzz/seeds/jpeg
+clipboard=tests/fuzz/seeds/clipboard
+rm -rf "$jpeg" "$clipboard"
+mkdir -p "$jpeg" "$clipboard"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A picture with edges and gradients in odd sizes, so that partial blocks and
+# MCUs occur.
+convert -size 37x23 gradient:'#e08040-#3050c0' -fill '#40c060' -draw 'rectangle 4,4 17,12' \
+    -fill '#f0e020' -draw 'circle 27,15 32,15' "$work/small.ppm"
+convert "$work/small.ppm" -resize 64x40! "$work/wide.ppm"
+
+cjpeg -outfile "$jpeg/baseline-420.jpg" "$work/small.ppm"
+cjpeg -optimize -outfile "$jpeg/baseline-optimised.jpg" "$work/small.ppm"
+cjpeg -quality 100 -sample 1x1 -outfile "$jpeg/baseline-444-q100.jpg" "$work/small.ppm"
+cjpeg -quality 5 -outfile "$jpeg/baseline-q5.jpg" "$work/small.ppm"
+cjpeg -sample 2x1 -outfile "$jpeg/baseline-422.jpg" "$work/small.ppm"
+cjpeg -sample 1x2 -outfile "$jpeg/baseline-440.jpg" "$work/small.ppm"
+cjpeg -sample 4x1 -outfile "$jpeg/baseline-411.jpg" "$work/wide.ppm"
+cjpeg -sample 1x2,2x1,1x1 -outfile "$jpeg/baseline-odd-sampling.jpg" "$work/small.ppm"
+cjpeg -grayscale -outfile "$jpeg/grey.jpg" "$work/small.ppm"
+cjpeg -restart 1 -outfile "$jpeg/restart-every-row.jpg" "$work/wide.ppm"
+cjpeg -restart 3B -outfile "$jpeg/restart-every-3-blocks.jpg" "$work/small.ppm"
+cjpeg -dct float -outfile "$jpeg/float-dct.jpg" "$work/small.ppm"
+cjpeg -progressive -outfile "$jpeg/progressive-420.jpg" "$work/small.ppm"
+cjpeg -progressive -grayscale -outfile "$jpeg/progressive-grey.jpg" "$work/small.ppm"
+cjpeg -progressive -sample 1x1 -restart 1 -outfile "$jpeg/progressive-444-restart.jpg" "$work/wide.ppm"
+cjpeg -arithmetic -outfile "$jpeg/arithmetic.jpg" "$work/small.ppm"
+cjpeg -arithmetic -progressive -outfile "$jpeg/arithmetic-progressive.jpg" "$work/small.ppm"
+cjpeg -arithmetic -grayscale -restart 1 -outfile "$jpeg/arithmetic-grey-restart.jpg" "$work/wide.ppm"
+cjpeg -rgb -outfile "$jpeg/rgb-components.jpg" "$work/small.ppm"
+
+# Successive approximation down to the last bit, DC and AC, as a script.
+cat >"$work/scans.txt" <<'SCANS'
+0,1,2: 0-0, 0, 2;
+0: 1-9, 0, 2;
+2: 1-63, 0, 1;
+1: 1-63, 0, 1;
+0: 10-63, 0, 2;
+0: 1-63, 2, 1;
+0,1,2: 0-0, 2, 1;
+0,1,2: 0-0, 1, 0;
+2: 1-63, 1, 0;
+1: 1-63, 1, 0;
+0: 1-63, 1, 0;
+SCANS
+jpegtran -scans "$work/scans.txt" -outfile "$jpeg/progressive-successive-approximation.jpg" "$jpeg/baseline-444-q100.jpg"
+jpegtran -grayscale -progressive -outfile "$jpeg/jpegtran-grey-progressive.jpg" "$jpeg/baseline-420.jpg"
+jpegtran -copy none -rotate 90 -outfile "$jpeg/jpegtran-rotated.jpg" "$jpeg/baseline-422.jpg"
+
+convert "$work/small.ppm" -colorspace CMYK -quality 90 "$jpeg/cmyk.jpg"
+convert "$work/small.ppm" -colorspace CMYK -interlace JPEG -quality 90 "$jpeg/cmyk-progressive.jpg"
+
+# EXIF orientation tags, big- and little-endian, in front of a baseline file.
+python3 - "$jpeg/baseline-422.jpg" "$jpeg" <<'PYTHON'
+import struct, sys
+source, folder = open(sys.argv[1], "rb").read(), sys.argv[2]
+def tagged(order, orientation):
+    fmt = ">" if order == b"MM" else "<"
+    tiff = order + struct.pack(fmt + "HI", 42, 8) + struct.pack(fmt + "H", 1)
+    tiff += struct.pack(fmt + "HHI", 0x0112, 3, 1) + struct.pack(fmt + "HH", orientation, 0) + struct.pack(fmt + "I", 0)
+    payload = b"Exif\0\0" + tiff
+    return source[:2] + b"\xff\xe1" + struct.pack(">H", len(payload) + 2) + payload + source[2:]
+open(folder + "/exif-orientation-6-big-endian.jpg", "wb").write(tagged(b"MM", 6))
+open(folder + "/exif-orientation-5-little-endian.jpg", "wb").write(tagged(b"II", 5))
+PYTHON
+
+# Clipboard: the first byte picks the format, as in ClipboardPictureFuzz.cpp.
+index=0
+for kind in png bmp jpg gif ico ppm xpm xbm; do
+    convert "$work/small.ppm" "$work/picture.$kind"
+    { printf "\\x$(printf %02x $index)"; cat "$work/picture.$kind"; } >"$clipboard/$kind"
+    index=$((index + 1))
+done
+# Transparent parts become black: a PNG with an alpha channel.
+convert -size 20x12 xc:none -fill '#ff000080' -draw 'rectangle 2,2 12,8' "$work/alpha.png"
+{ printf '\x00'; cat "$work/alpha.png"; } >"$clipboard/png-alpha"
+
+# Pictures claiming more than they hold, as regression inputs of the clipboard.
+regressions=tests/fuzz/regressions/clipboard
+rm -rf "$regressions"
+mkdir -p "$regressions"
+python3 - "$work/picture.png" "$work/picture.bmp" "$regressions" <<'PYTHON'
+import struct, sys, zlib
+png, bmp, folder = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read(), sys.argv[3]
+def with_size(width, height):
+    ihdr = b"IHDR" + struct.pack(">II", width, height) + png[24:29]
+    return png[:12] + ihdr + struct.pack(">I", zlib.crc32(ihdr)) + png[33:]
+open(folder + "/png-claiming-30000x30000", "wb").write(b"\x00" + with_size(30000, 30000))
+open(folder + "/png-claiming-65535x1", "wb").write(b"\x00" + with_size(65535, 1))
+open(folder + "/bmp-claiming-60000x60000", "wb").write(b"\x01" + bmp[:18] + struct.pack("<ii", 60000, 60000) + bmp[26:])
+PYTHON
+
+ls -l "$jpeg" "$clipboard" "$regressions"

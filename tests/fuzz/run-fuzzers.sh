@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer programs (clang, AddressSanitizer and UBSan) into
+# build-fuzz/ and runs them one after the other, each in one process at low
+# priority, for SECONDS seconds each (default 3600):
+#
+#   tests/fuzz/run-fuzzers.sh [SECONDS] [jpeg] [clipboard]
+#
+# New inputs collect in build-fuzz/corpus-TARGET/, crashes, leaks and
+# timeouts in build-fuzz/findings-TARGET/, the log in build-fuzz/fuzz-TARGET.log.
+# At the end it prints libFuzzer's figures (executions, peak memory, slowest
+# input) and the three slowest inputs of the grown corpus.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-3600}
+shift || true
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=(jpeg clipboard)
+tools/install-deps.sh clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev \
+    libjpeg62-turbo-dev libgl-dev
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DGAZOU_FUZZ=ON -DGAZOU_TESTS=OFF >/dev/null
+build_targets=()
+for target in "${targets[@]}"; do build_targets+=(--target "fuzz_$target"); done
+nice cmake --build build-fuzz "${build_targets[@]}"
+
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" QT_QPA_PLATFORM=offscreen
+for target in "${targets[@]}"; do
+    program=build-fuzz/tests/fuzz/fuzz_$target
+    corpus=build-fuzz/corpus-$target
+    findings=build-fuzz/findings-$target
+    log=build-fuzz/fuzz-$target.log
+    mkdir -p "$corpus" "$findings"
+    echo "fuzz_$target for ${seconds}s, log in $log"
+    status=0
+    # The loader may rightly use up to 2 GiB for a picture that a small
+    # arithmetic-coded file describes; a minute per input finds any hang.
+    nice "$program" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=3072 -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$corpus" "tests/fuzz/seeds/$target" >"$log" 2>&1 || status=$?
+    grep -E '^stat::|^Done|ERROR|SUMMARY' "$log" || true
+    echo "slowest inputs of $corpus:"
+    nice "$program" "$corpus"/* 2>&1 | sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 ms  \1/p' | sort -rn | head -n 3
+    [[ $status -eq 0 ]] || exit "$status"
+done
