@@ -1,0 +1,36 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "document/ui/ClipboardSource.h"
+#include "document/ui/QtClipboardSource.h"
+#include "document/ui/XcbClipboardWatch.h"
+
+namespace gazou {
+
+// The first picture format the X clipboard's owner offers, read on a
+// connection of our own and decoded; NoAnswer once the owner has been silent
+// for silence at any step. Blocks its caller; raises as ReadPictureBytes.
+TClipboardPictureRead ReadXcbClipboardPicture(std::chrono::milliseconds silence);
+
+// The clipboard on X11. What it offers comes from the watch; a read runs
+// beside the event loop. While this process owns the clipboard, Qt answers
+// from its own copy, and no request goes through the X server.
+class TXcbClipboardSource final : public TClipboardSource {
+public:
+    // Null when the X server cannot be reached on a connection of our own.
+    static std::unique_ptr<TXcbClipboardSource> Start(std::chrono::milliseconds silence);
+
+    bool OffersPicture() override;
+    TClipboardPictureRead ReadPicture() override;
+
+private:
+    explicit TXcbClipboardSource(std::chrono::milliseconds silence);
+
+    const std::chrono::milliseconds Silence;
+    TQtClipboardSource OwnCopy;
+    TXcbClipboardWatch Watch;
+};
+
+}  // namespace gazou
