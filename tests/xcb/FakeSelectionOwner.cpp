@@ -71,6 +71,14 @@ void TFakeSelectionOwner::Serve() {
     }
 }
 
+void TFakeSelectionOwner::Write(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format,
+                                uint32_t count, const void* data) {
+    const TXcbReply<xcb_generic_error_t> error(xcb_request_check(
+        Connection.Get(), xcb_change_property_checked(Connection.Get(), XCB_PROP_MODE_REPLACE, window, property, type,
+                                                      format, count, data)));
+    if (error) ++ErrorCount;
+}
+
 void TFakeSelectionOwner::Answer(const xcb_selection_request_event_t& request) {
     if (Script.Delay.count() > 0) std::this_thread::sleep_for(Script.Delay);
     xcb_connection_t* const c = Connection.Get();
@@ -83,8 +91,8 @@ void TFakeSelectionOwner::Answer(const xcb_selection_request_event_t& request) {
     notify.property = XCB_ATOM_NONE;
     const auto content = Content.find(request.target);
     if (request.target == Targets) {
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, XCB_ATOM_ATOM, 32,
-                            static_cast<uint32_t>(Offered.size()), Offered.data());
+        Write(request.requestor, request.property, XCB_ATOM_ATOM, 32, static_cast<uint32_t>(Offered.size()),
+              Offered.data());
         notify.property = request.property;
     } else if (content != Content.end() && !Script.RefusesContent) {
         const QByteArray& bytes = content->second;
@@ -93,12 +101,11 @@ void TFakeSelectionOwner::Answer(const xcb_selection_request_event_t& request) {
             const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
             xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &mask);
             const auto estimate = static_cast<uint32_t>(bytes.size());
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, Incremental, 32, 1,
-                                &estimate);
+            Write(request.requestor, request.property, Incremental, 32, 1, &estimate);
             Transfers[request.requestor] = {request.property, request.target, bytes, 0, 0, false};
         } else {
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, request.property, request.target, 8,
-                                static_cast<uint32_t>(bytes.size()), bytes.constData());
+            Write(request.requestor, request.property, request.target, 8, static_cast<uint32_t>(bytes.size()),
+                  bytes.constData());
         }
         notify.property = request.property;
         ++Answered;
@@ -108,6 +115,7 @@ void TFakeSelectionOwner::Answer(const xcb_selection_request_event_t& request) {
     std::memcpy(padded, &notify, sizeof notify);
     xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
     xcb_flush(c);
+    ++AllAnswered;
 }
 
 void TFakeSelectionOwner::NextPiece(const xcb_property_notify_event_t& notify) {
@@ -119,8 +127,8 @@ void TFakeSelectionOwner::NextPiece(const xcb_property_notify_event_t& notify) {
     const int length = std::min<int>(Script.PieceBytes, static_cast<int>(transfer.Data.size()) - transfer.Offset);
     // The empty piece after the last one ends the transfer.
     transfer.Ended = length == 0;
-    xcb_change_property(Connection.Get(), XCB_PROP_MODE_REPLACE, notify.window, transfer.Property, transfer.Type, 8,
-                        static_cast<uint32_t>(length), transfer.Data.constData() + transfer.Offset);
+    Write(notify.window, transfer.Property, transfer.Type, 8, static_cast<uint32_t>(length),
+          transfer.Data.constData() + transfer.Offset);
     transfer.Offset += length;
     ++transfer.Pieces;
     xcb_flush(Connection.Get());

@@ -39,6 +39,11 @@ public:
 
     // Requests for content answered so far (lists of formats not counted).
     int ContentAnswers() const { return Answered.load(); }
+    // Requests of any kind answered so far.
+    int Answers() const { return AllAnswered.load(); }
+    // X errors its requests caused, such as writing to a requestor window
+    // that has gone (a real xclip ends on the first one).
+    int Errors() const { return ErrorCount.load(); }
 
 private:
     // An incremental transfer under way: the next piece goes out when the
@@ -52,6 +57,9 @@ private:
         bool Ended = false;
     };
     void Serve();
+    // Writes a property and learns at once whether that was an error.
+    void Write(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint8_t format, uint32_t count,
+               const void* data);
     void Answer(const xcb_selection_request_event_t& request);
     void NextPiece(const xcb_property_notify_event_t& notify);
 
@@ -68,6 +76,8 @@ private:
     int StopFd = -1;
     std::atomic<bool> Stopping{false};
     std::atomic<int> Answered{0};
+    std::atomic<int> AllAnswered{0};
+    std::atomic<int> ErrorCount{0};
     std::thread Thread;
 };
 

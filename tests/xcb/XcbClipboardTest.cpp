@@ -69,13 +69,14 @@ struct TTimedRead {
     std::chrono::milliseconds Took;
 };
 
-TTimedRead TimedRead() {
+TTimedRead TimedRead(TXcbConnection& connection) {
     const auto start = TSteadyClock::now();
-    TClipboardPictureRead read = ReadXcbClipboardPicture(kSilence);
+    TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
     return {read, std::chrono::duration_cast<std::chrono::milliseconds>(TSteadyClock::now() - start)};
 }
 
 TEST(XcbClipboardRead, PicturesComeWholeOrInPiecesAndDecodeToThePicture) {
+    TXcbConnection connection;
     const QImage small = Noise(40, 30);
     const QImage large = Noise(700, 500);  // about 1 MB of PNG: many pieces
     const struct {
@@ -93,11 +94,22 @@ TEST(XcbClipboardRead, PicturesComeWholeOrInPiecesAndDecodeToThePicture) {
         script.Formats = {{"UTF8_STRING", "text"}, {"image/png", Png(c.picture)}, {"image/bmp", "unused"}};
         script.PieceBytes = c.pieceBytes;
         const TFakeSelectionOwner owner(script);
-        const TClipboardPictureRead read = ReadXcbClipboardPicture(kSilence);
+        const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
         ASSERT_EQ(read.Outcome, TOutcome::Picture);
         EXPECT_EQ(read.Image.convertToFormat(QImage::Format_RGB32), c.picture);
         EXPECT_EQ(owner.ContentAnswers(), 1);
     }
+}
+
+// Waits, generously, until condition holds; false when it never does.
+template <class Condition>
+bool Eventually(Condition condition) {
+    const auto deadline = TSteadyClock::now() + 20s;
+    while (!condition()) {
+        if (TSteadyClock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
 }
 
 TEST(XcbClipboardRead, AnOwnerThatStopsAnsweringIsGivenUpAfterTheSilence) {
@@ -114,6 +126,7 @@ TEST(XcbClipboardRead, AnOwnerThatStopsAnsweringIsGivenUpAfterTheSilence) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        TXcbConnection connection;
         TOwnerScript script;
         script.Formats = {{"image/png", picture}};
         script.Silent = c.silent;
@@ -121,14 +134,31 @@ TEST(XcbClipboardRead, AnOwnerThatStopsAnsweringIsGivenUpAfterTheSilence) {
         script.PiecesBeforeStall = c.piecesBeforeStall;
         script.Delay = c.delay;
         const TFakeSelectionOwner owner(script);
-        const TTimedRead timed = TimedRead();
+        const TTimedRead timed = TimedRead(connection);
         EXPECT_EQ(timed.Read.Outcome, TOutcome::NoAnswer);
         EXPECT_TRUE(timed.Read.Image.isNull());
         EXPECT_GE(timed.Took, kSilence);
     }
 }
 
+TEST(XcbClipboardRead, AnOwnerThatAnswersLateFindsTheWindowItWasGiven) {
+    TXcbConnection connection;
+    TOwnerScript script;
+    script.Formats = {{"image/png", Png(Noise(5, 5))}};
+    script.Delay = 2 * kSilence;
+    const TFakeSelectionOwner late(script);
+    EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoAnswer);
+    EXPECT_EQ(connection.AbandonedRequestWindows(), 1u);
+    ASSERT_TRUE(Eventually([&] { return late.Answers() == 1; }));
+    EXPECT_EQ(late.Errors(), 0) << "the owner wrote to a window that had gone";
+    // The next read takes the late answer and closes that window; its own
+    // request, late again, leaves one window waiting.
+    EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoAnswer);
+    EXPECT_EQ(connection.AbandonedRequestWindows(), 1u);
+}
+
 TEST(XcbClipboardRead, NoPictureOfferedOrGivenEndsWithoutOne) {
+    TXcbConnection connection;
     const struct {
         const char* name;
         std::vector<std::pair<QString, QByteArray>> formats;
@@ -146,22 +176,18 @@ TEST(XcbClipboardRead, NoPictureOfferedOrGivenEndsWithoutOne) {
         script.Formats = c.formats;
         script.RefusesContent = c.refusesContent;
         const TFakeSelectionOwner owner(script);
-        const TClipboardPictureRead read = ReadXcbClipboardPicture(kSilence);
+        const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
         EXPECT_EQ(read.Outcome, c.outcome);
         EXPECT_TRUE(read.Image.isNull());
     }
     // Once the last owner has gone, the clipboard is empty.
-    EXPECT_EQ(ReadXcbClipboardPicture(kSilence).Outcome, TOutcome::NoPicture);
+    EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoPicture);
 }
 
 // Waits, generously, until the watch has kept more than `after` answers; the
 // answer it keeps then.
 std::optional<TClipboardOffer> NextOffer(const TXcbClipboardWatch& watch, uint64_t after) {
-    const auto deadline = TSteadyClock::now() + 20s;
-    while (watch.Answers() <= after) {
-        if (TSteadyClock::now() > deadline) return std::nullopt;
-        std::this_thread::sleep_for(5ms);
-    }
+    if (!Eventually([&] { return watch.Answers() > after; })) return std::nullopt;
     return watch.Offer();
 }
 
@@ -215,9 +241,10 @@ TEST(XcbClipboardWatch, ALateAnswerOfAnEarlierOwnerDoesNotCount) {
     const TFakeSelectionOwner next(text);
     EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::NoPicture);
     answers = watch.Answers();
-    std::this_thread::sleep_for(2 * kSilence);
+    ASSERT_TRUE(Eventually([&] { return late.Answers() == 1; }));
     EXPECT_EQ(watch.Offer(), TClipboardOffer::NoPicture);
     EXPECT_EQ(watch.Answers(), answers);
+    EXPECT_EQ(late.Errors(), 0) << "the owner wrote to a window that had gone";
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ public:
     virtual bool OffersPicture() = 0;
     // The first picture format on the clipboard, read and decoded. Gives up
     // with NoAnswer once the owner has been silent for about a second; the
-    // window is repainted meanwhile, and input waits until the read ends.
+    // window is repainted meanwhile, and input waits, under the hourglass,
+    // until the read ends.
     // Raises TBitmapError for a picture too large for a pixel buffer.
     virtual TClipboardPictureRead ReadPicture() = 0;
 };

@@ -5,15 +5,15 @@
 #include <QStringList>
 
 #include "document/ui/BesideEventLoop.h"
+#include "document/ui/BusyCursor.h"
 #include "document/ui/ClipboardPicture.h"
 #include "document/ui/XcbSelection.h"
 
 namespace gazou {
 
-TClipboardPictureRead ReadXcbClipboardPicture(std::chrono::milliseconds silence) {
+TClipboardPictureRead ReadXcbClipboardPicture(TXcbConnection& connection, std::chrono::milliseconds silence) {
     using TOutcome = TClipboardPictureRead::TOutcome;
     using TStatus = TSelectionTransfer::TStatus;
-    const TXcbConnection connection;
     if (!connection.Ok()) return {};
     const xcb_atom_t clipboard = connection.Atom("CLIPBOARD");
     const TSelectionWait wait{silence, -1, nullptr};
@@ -40,8 +40,9 @@ TClipboardPictureRead ReadXcbClipboardPicture(std::chrono::milliseconds silence)
 }
 
 std::unique_ptr<TXcbClipboardSource> TXcbClipboardSource::Start(std::chrono::milliseconds silence) {
-    if (!TXcbConnection().Ok()) return nullptr;
-    return std::unique_ptr<TXcbClipboardSource>(new TXcbClipboardSource(silence));
+    std::unique_ptr<TXcbClipboardSource> source(new TXcbClipboardSource(silence));
+    if (!source->ReadConnection.Ok()) return nullptr;
+    return source;
 }
 
 TXcbClipboardSource::TXcbClipboardSource(std::chrono::milliseconds silence) : Silence(silence), Watch(silence) {}
@@ -55,8 +56,10 @@ bool TXcbClipboardSource::OffersPicture() {
 
 TClipboardPictureRead TXcbClipboardSource::ReadPicture() {
     if (QGuiApplication::clipboard()->ownsClipboard()) return OwnCopy.ReadPicture();
+    // Input waits meanwhile; the hourglass says why.
+    const TBusyCursor busy;
     TClipboardPictureRead read;
-    RunBesideEventLoop([&] { read = ReadXcbClipboardPicture(Silence); });
+    RunBesideEventLoop([&] { read = ReadXcbClipboardPicture(ReadConnection, Silence); });
     return read;
 }
 

@@ -5,6 +5,7 @@
 
 #include "document/ui/ClipboardSource.h"
 #include "document/ui/QtClipboardSource.h"
+#include "document/ui/XcbConnection.h"
 #include "document/ui/XcbClipboardWatch.h"
 
 namespace gazou {
@@ -12,7 +13,8 @@ namespace gazou {
 // The first picture format the X clipboard's owner offers, read on a
 // connection of our own and decoded; NoAnswer once the owner has been silent
 // for silence at any step. Blocks its caller; raises as ReadPictureBytes.
-TClipboardPictureRead ReadXcbClipboardPicture(std::chrono::milliseconds silence);
+// Keep the connection for the next read: the owner may still answer late.
+TClipboardPictureRead ReadXcbClipboardPicture(TXcbConnection& connection, std::chrono::milliseconds silence);
 
 // The clipboard on X11. What it offers comes from the watch; a read runs
 // beside the event loop. While this process owns the clipboard, Qt answers
@@ -29,6 +31,7 @@ private:
     explicit TXcbClipboardSource(std::chrono::milliseconds silence);
 
     const std::chrono::milliseconds Silence;
+    TXcbConnection ReadConnection;
     TQtClipboardSource OwnCopy;
     TXcbClipboardWatch Watch;
 };

@@ -32,11 +32,62 @@ xcb_atom_t TXcbConnection::Atom(const char* name) const {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-TXcbEvent TXcbConnection::NextEvent(TSteadyClock::time_point deadline, int stopFd) const {
+xcb_window_t TXcbConnection::NewRequestWindow() {
+    const xcb_window_t window = xcb_generate_id(Connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(Connection, XCB_COPY_FROM_PARENT, window, RootWindow, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    return window;
+}
+
+void TXcbConnection::CloseRequestWindow(xcb_window_t window) {
+    xcb_destroy_window(Connection, window);
+    xcb_flush(Connection);
+}
+
+void TXcbConnection::AbandonRequestWindow(xcb_window_t window) {
+    // Enough for any owner that ever answers; the rest never will.
+    constexpr size_t kMostAbandoned = 64;
+    Abandoned.push_back(window);
+    if (Abandoned.size() > kMostAbandoned) {
+        CloseRequestWindow(Abandoned.front());
+        Abandoned.pop_front();
+    }
+}
+
+bool TXcbConnection::TakeLateAnswer(const xcb_generic_event_t& event) {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    bool answered = false;
+    switch (event.response_type & 0x7f) {
+        case XCB_SELECTION_NOTIFY:
+            window = reinterpret_cast<const xcb_selection_notify_event_t&>(event).requestor;
+            answered = true;
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            window = reinterpret_cast<const xcb_property_notify_event_t&>(event).window;
+            break;
+        default:
+            return false;
+    }
+    const auto found = std::find(Abandoned.begin(), Abandoned.end(), window);
+    if (found == Abandoned.end()) return false;
+    // The owner has written all it will: the answer, or the announcement of
+    // pieces that it sends only once this one is taken, which it never is.
+    if (answered) {
+        CloseRequestWindow(window);
+        Abandoned.erase(found);
+    }
+    return true;
+}
+
+TXcbEvent TXcbConnection::NextEvent(TSteadyClock::time_point deadline, int stopFd) {
     xcb_flush(Connection);
     for (;;) {
         // Events may already wait in xcb's queue, read along with a reply.
-        if (TXcbEvent event{xcb_poll_for_event(Connection)}) return event;
+        if (TXcbEvent event{xcb_poll_for_event(Connection)}) {
+            if (TakeLateAnswer(*event)) continue;
+            return event;
+        }
         if (xcb_connection_has_error(Connection)) return nullptr;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TSteadyClock::now());
         if (left.count() <= 0) return nullptr;
@@ -47,17 +98,6 @@ TXcbEvent TXcbConnection::NextEvent(TSteadyClock::time_point deadline, int stopF
         if (ready < 0 && errno != EINTR) return nullptr;
         if (count == 2 && (watched[1].revents & POLLIN)) return nullptr;
     }
-}
-
-TXcbWindow::TXcbWindow(const TXcbConnection& connection, uint32_t eventMask)
-    : Connection(connection), Window(xcb_generate_id(connection.Get())) {
-    xcb_create_window(connection.Get(), XCB_COPY_FROM_PARENT, Window, connection.Root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
-}
-
-TXcbWindow::~TXcbWindow() {
-    xcb_destroy_window(Connection.Get(), Window);
-    xcb_flush(Connection.Get());
 }
 
 }  // namespace gazou

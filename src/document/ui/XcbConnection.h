@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 
 namespace gazou {
@@ -34,27 +35,31 @@ public:
     // The atom of name, made when missing; XCB_ATOM_NONE on failure.
     xcb_atom_t Atom(const char* name) const;
 
+    // A new unmapped window to receive the answer to one selection request,
+    // with its property changes reported.
+    xcb_window_t NewRequestWindow();
+    // Done with a request window whose answer has been taken in full.
+    void CloseRequestWindow(xcb_window_t window);
+    // Gives up on a request window before its answer came in full. The window
+    // stays until the late answer arrives (or many newer ones are given up):
+    // an owner that writes to a window that has gone gets an X error, and
+    // some owners, such as xclip, end on one.
+    void AbandonRequestWindow(xcb_window_t window);
+    size_t AbandonedRequestWindows() const { return Abandoned.size(); }
+
     // The next event, waiting for it until deadline. Null when the deadline
     // passes, the connection breaks, or stopFd (when not -1) becomes readable.
-    TXcbEvent NextEvent(TSteadyClock::time_point deadline, int stopFd = -1) const;
+    // Late answers to abandoned request windows are taken here, and the
+    // windows closed.
+    TXcbEvent NextEvent(TSteadyClock::time_point deadline, int stopFd = -1);
 
 private:
+    bool TakeLateAnswer(const xcb_generic_event_t& event);
+
     xcb_connection_t* Connection = nullptr;
     xcb_window_t RootWindow = XCB_WINDOW_NONE;
-};
-
-// A small unmapped window of its own connection, destroyed with the object.
-class TXcbWindow {
-public:
-    TXcbWindow(const TXcbConnection& connection, uint32_t eventMask);
-    ~TXcbWindow();
-    TXcbWindow(const TXcbWindow&) = delete;
-    TXcbWindow& operator=(const TXcbWindow&) = delete;
-    xcb_window_t Id() const { return Window; }
-
-private:
-    const TXcbConnection& Connection;
-    xcb_window_t Window;
+    // Oldest first.
+    std::deque<xcb_window_t> Abandoned;
 };
 
 }  // namespace gazou

@@ -48,7 +48,7 @@ TPropertyRead TakeProperty(const TXcbConnection& connection, xcb_window_t window
 // Waits for the event that matches, giving the others to wait.OnOtherEvent;
 // null when none comes within the silence limit.
 template <class Matches>
-TXcbEvent WaitFor(const TXcbConnection& connection, const TSelectionWait& wait, Matches matches) {
+TXcbEvent WaitFor(TXcbConnection& connection, const TSelectionWait& wait, Matches matches) {
     const auto deadline = TSteadyClock::now() + wait.Silence;
     while (TXcbEvent event = connection.NextEvent(deadline, wait.StopFd)) {
         if (matches(*event)) return event;
@@ -69,7 +69,7 @@ auto PropertyChanged(xcb_window_t window, xcb_atom_t property, uint8_t state) {
 }
 
 // The server's time, learnt from the notice of an empty change to a property.
-xcb_timestamp_t ServerTime(const TXcbConnection& connection, xcb_window_t window, xcb_atom_t property,
+xcb_timestamp_t ServerTime(TXcbConnection& connection, xcb_window_t window, xcb_atom_t property,
                            const TSelectionWait& wait) {
     xcb_change_property(connection.Get(), XCB_PROP_MODE_APPEND, window, property, XCB_ATOM_STRING, 8, 0, nullptr);
     const TXcbEvent event = WaitFor(connection, wait, PropertyChanged(window, property, XCB_PROPERTY_NEW_VALUE));
@@ -81,39 +81,55 @@ xcb_timestamp_t ServerTime(const TXcbConnection& connection, xcb_window_t window
 
 }  // namespace
 
-TSelectionTransfer ConvertSelection(const TXcbConnection& connection, xcb_atom_t selection, xcb_atom_t target,
+TSelectionTransfer ConvertSelection(TXcbConnection& connection, xcb_atom_t selection, xcb_atom_t target,
                                     xcb_timestamp_t time, const TSelectionWait& wait) {
+    // The request window is closed once the answer is in, and abandoned to
+    // the owner's late answer otherwise.
+    struct TRequestWindow {
+        TXcbConnection& Connection;
+        const xcb_window_t Id;
+        bool Answered = false;
+        ~TRequestWindow() {
+            if (Answered)
+                Connection.CloseRequestWindow(Id);
+            else
+                Connection.AbandonRequestWindow(Id);
+        }
+    } window{connection, connection.NewRequestWindow()};
+
     using TStatus = TSelectionTransfer::TStatus;
     const xcb_atom_t property = connection.Atom("GAZOU_SELECTION");
     const xcb_atom_t incremental = connection.Atom("INCR");
-    const TXcbWindow window(connection, XCB_EVENT_MASK_PROPERTY_CHANGE);
-    if (time == XCB_CURRENT_TIME) time = ServerTime(connection, window.Id(), property, wait);
+    if (time == XCB_CURRENT_TIME) time = ServerTime(connection, window.Id, property, wait);
 
-    xcb_convert_selection(connection.Get(), window.Id(), selection, target, property, time);
+    xcb_convert_selection(connection.Get(), window.Id, selection, target, property, time);
     const TXcbEvent answer = WaitFor(connection, wait, [&](const xcb_generic_event_t& event) {
         return EventType(event) == XCB_SELECTION_NOTIFY &&
-               reinterpret_cast<const xcb_selection_notify_event_t&>(event).requestor == window.Id();
+               reinterpret_cast<const xcb_selection_notify_event_t&>(event).requestor == window.Id;
     });
     TSelectionTransfer transfer;
     if (!answer) return transfer;
     transfer.Status = TStatus::Refused;
+    window.Answered = true;
     if (reinterpret_cast<const xcb_selection_notify_event_t*>(answer.get())->property == XCB_ATOM_NONE)
         return transfer;
-    const TPropertyRead whole = TakeProperty(connection, window.Id(), property, transfer.Bytes);
+    const TPropertyRead whole = TakeProperty(connection, window.Id, property, transfer.Bytes);
     if (!whole.Exists) return transfer;
     transfer.Type = whole.Type;
     transfer.Status = whole.TooLarge ? TStatus::TooLarge : TStatus::Done;
     if (whole.TooLarge || whole.Type != incremental) return transfer;
 
     // Incremental: taking the property (it holds a size estimate) asked for
-    // the first piece; each piece is taken the same way, and an empty one ends.
+    // the first piece; each piece is taken the same way, and an empty one
+    // ends. Until then the owner may still write to the window.
+    window.Answered = false;
     transfer.Bytes.clear();
     for (;;) {
-        if (!WaitFor(connection, wait, PropertyChanged(window.Id(), property, XCB_PROPERTY_NEW_VALUE))) {
+        if (!WaitFor(connection, wait, PropertyChanged(window.Id, property, XCB_PROPERTY_NEW_VALUE))) {
             transfer.Status = TStatus::NoAnswer;
             return transfer;
         }
-        const TPropertyRead piece = TakeProperty(connection, window.Id(), property, transfer.Bytes);
+        const TPropertyRead piece = TakeProperty(connection, window.Id, property, transfer.Bytes);
         // The notice of a value already taken, such as the size estimate's.
         if (!piece.Exists) continue;
         transfer.Type = piece.Type;
@@ -121,7 +137,10 @@ TSelectionTransfer ConvertSelection(const TXcbConnection& connection, xcb_atom_t
             transfer.Status = TStatus::TooLarge;
             return transfer;
         }
-        if (piece.Length == 0) return transfer;
+        if (piece.Length == 0) {
+            window.Answered = true;
+            return transfer;
+        }
     }
 }
 

@@ -48,7 +48,7 @@ struct TSelectionWait {
 // XCB_CURRENT_TIME asks the server for its time first. Each request gets a
 // window of its own, so a late answer to an earlier request cannot be taken
 // for this one.
-TSelectionTransfer ConvertSelection(const TXcbConnection& connection, xcb_atom_t selection, xcb_atom_t target,
+TSelectionTransfer ConvertSelection(TXcbConnection& connection, xcb_atom_t selection, xcb_atom_t target,
                                     xcb_timestamp_t time, const TSelectionWait& wait);
 
 // One format a selection's owner offers: its atom and the atom's name.
