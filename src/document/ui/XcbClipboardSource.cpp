@@ -23,11 +23,12 @@ TClipboardPictureRead ReadXcbClipboardPicture(TXcbConnection& connection, std::c
     const std::vector<TSelectionTarget> targets = SelectionTargets(connection, offered);
     QStringList formats;
     for (const TSelectionTarget& target : targets) formats << target.Name;
-    const qsizetype chosen = formats.indexOf(FirstPictureFormat(formats));
-    if (chosen < 0) return {};
+    const QString format = FirstPictureFormat(formats);
+    if (format.isEmpty()) return {};
+    const auto chosen = static_cast<size_t>(formats.indexOf(format));
 
     const TSelectionTransfer picture =
-        ConvertSelection(connection, clipboard, targets[static_cast<size_t>(chosen)].Atom, XCB_CURRENT_TIME, wait);
+        ConvertSelection(connection, clipboard, targets[chosen].Atom, XCB_CURRENT_TIME, wait);
     switch (picture.Status) {
         case TStatus::NoAnswer:
             return {TOutcome::NoAnswer, {}};

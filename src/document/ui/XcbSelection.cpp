@@ -18,7 +18,7 @@ struct TPropertyRead {
 };
 
 // Appends the whole value of property to into and deletes the property, in
-// replies of bounded size; stops at limit bytes in all.
+// replies of bounded size; stops where into would pass kMaxSelectionBytes.
 TPropertyRead TakeProperty(const TXcbConnection& connection, xcb_window_t window, xcb_atom_t property,
                            QByteArray& into) {
     TPropertyRead read;
@@ -59,7 +59,7 @@ TXcbEvent WaitFor(TXcbConnection& connection, const TSelectionWait& wait, Matche
 
 uint8_t EventType(const xcb_generic_event_t& event) { return event.response_type & 0x7f; }
 
-// Any property change of window, with the state wanted.
+// A change of property on window into state.
 auto PropertyChanged(xcb_window_t window, xcb_atom_t property, uint8_t state) {
     return [=](const xcb_generic_event_t& event) {
         if (EventType(event) != XCB_PROPERTY_NOTIFY) return false;
