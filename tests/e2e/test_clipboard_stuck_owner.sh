@@ -81,17 +81,31 @@ note "the Edit menu appeared after $live_ms ms with a live owner, $MENU_MS ms wi
 [[ $(compare -metric AE "$ARTIFACTS/stuck-owner-menu-live.png" "$ARTIFACTS/stuck-owner-menu-stopped.png" null: 2>&1) == 0 ]] ||
     fail "the Edit menu shows other entries with a stopped owner (see the stuck-owner-menu-*.png)"
 
-# Paste waits for the owner for 0.9 s, then says so; 5 s tells that from the
-# 10 s that Qt's clipboard waited, even on a loaded machine.
-start=$(now_ms)
-press "$MAIN_WINDOW" ctrl+v
-wait_until "the message that the clipboard does not answer" other_window_visible "$GAZOU_TITLE"
-paste_ms=$(($(now_ms) - start))
-note "Paste answered after $paste_ms ms"
+# message_after_key NAME KEY: presses KEY and sets BOX_MS to the time until a
+# message box is on the screen; keeps the screen as NAME.
+message_after_key() {
+    local start
+    start=$(now_ms)
+    press "$MAIN_WINDOW" "$2"
+    wait_until "a message after $2" other_window_visible "$GAZOU_TITLE"
+    BOX_MS=$(($(now_ms) - start))
+    screenshot "$1" >/dev/null
+}
+
+# Paste waits 0.9 s for the owner, then says so. Beside it, the time a message
+# box takes without any clipboard (Save without a result) on the machine as it
+# is now: Paste must come within 3 s more than both together, which tells it
+# from the 10 s that Qt's clipboard waited, whatever the load.
+message_after_key stuck-owner-save-message ctrl+s
+save_ms=$BOX_MS
+press "$(other_window "$GAZOU_TITLE")" Return
+wait_window_closed "$GAZOU_TITLE"
+message_after_key stuck-owner-message ctrl+v
+paste_ms=$BOX_MS
+note "Paste answered after $paste_ms ms; Save's message came after $save_ms ms"
 ((paste_ms >= 900)) || fail "Paste answered after $paste_ms ms, without waiting for the owner"
-((paste_ms < 5000)) || fail "Paste took $paste_ms ms to give up on a stopped owner"
+((paste_ms < save_ms + 900 + 3000)) || fail "Paste took $paste_ms ms to give up on a stopped owner"
 box=$(other_window "$GAZOU_TITLE")
-screenshot stuck-owner-message >/dev/null
 press "$box" Return
 wait_window_closed "$GAZOU_TITLE"
 wait_until "the source page to still show the picture pasted before" \

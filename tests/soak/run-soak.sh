@@ -41,13 +41,14 @@ gazou=$(realpath "$gazou")
 artifacts=$(realpath -m "$artifacts")
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# shellcheck source=../e2e/lib.sh
+# shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
 e2e_setup "$gazou" "$artifacts" soak
-# shellcheck source=soak-commands.sh
+# shellcheck source-path=SCRIPTDIR source=soak-commands.sh
 source "$root/tests/soak/soak-commands.sh"
 
 make_soak_fixtures "$WORK/pictures"
+# ARTIFACTS is set by e2e_setup.
 LOG=$ARTIFACTS/soak-$seed.log
 : >"$LOG"
 note "seed $seed, $commands commands, log $LOG"

@@ -82,9 +82,13 @@ file_dialog_shown() {
     [[ -n $(file_dialog) ]]
 }
 
+# A message box: a dialog with the program's title.
 message_box_shown() {
-    [[ -n $(titled_windows "$GAZOU_TITLE" | grep -vx "$MAIN_WINDOW") ]] &&
-        [[ -n $(windows_of_kind DIALOG) ]]
+    local window
+    for window in $(windows_of_kind DIALOG); do
+        [[ $(xdotool getwindowname "$window" 2>/dev/null) == "$GAZOU_TITLE" ]] && return 0
+    done
+    return 1
 }
 
 file_dialog_or_box() {
