@@ -60,6 +60,32 @@ windows_of_kind() {
     return 0
 }
 
+# Every mapped window of gazou with its kind, name and place, for failures.
+describe_windows() {
+    local window
+    for window in $(gazou_windows); do
+        printf '  window %s %s "%s" %s\n' "$window" "$(window_kind "$window")" \
+            "$(xdotool getwindowname "$window" 2>/dev/null)" \
+            "$(xdotool getwindowgeometry "$window" 2>/dev/null | tr -s '\n ' ' ')"
+    done
+}
+
+# soak_wait DESCRIPTION COMMAND...: wait_until, but a timeout first writes the
+# windows on the screen into the log.
+soak_wait() {
+    local description=$1
+    shift
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until "$@"; do
+        if ((SECONDS >= deadline)); then
+            { echo "timed out waiting for $description; on the screen:"; describe_windows; } >>"$LOG"
+            fail "timed out after ${E2E_TIMEOUT}s waiting for $description (see $LOG)"
+        fi
+        kill -0 "$GAZOU_PID" 2>/dev/null || fail "gazou ended while waiting for $description (see $LOG)"
+        sleep 0.1
+    done
+}
+
 popup_shown() {
     [[ -n $(windows_of_kind MENU) ]]
 }
@@ -80,6 +106,10 @@ file_dialog() {
 
 file_dialog_shown() {
     [[ -n $(file_dialog) ]]
+}
+
+no_file_dialog() {
+    [[ -z $(file_dialog) ]]
 }
 
 # A message box: a dialog with the program's title.
@@ -109,7 +139,7 @@ in_menu() {
     local title=$1
     shift
     press "$MAIN_WINDOW" "alt+$title"
-    wait_until "the menu of alt+$title" popup_shown
+    soak_wait "the menu of alt+$title" popup_shown
     tap "$(windows_of_kind MENU | head -n 1)" "$@" || true
 }
 
@@ -122,12 +152,12 @@ soak_open() {
     local file=$WORK/pictures/${OPEN_FILES[$1 % ${#OPEN_FILES[@]}]} dialog
     log_command "$STEP" "open $(basename "$file")"
     press "$MAIN_WINDOW" ctrl+o
-    wait_until "the open dialog" file_dialog_shown
+    soak_wait "the open dialog" file_dialog_shown
     dialog=$(file_dialog | head -n 1)
     press "$dialog" ctrl+a
     type_into "$dialog" "$file"
     press "$dialog" Return
-    wait_until "the open dialog to close" test -z "$(file_dialog)"
+    soak_wait "the open dialog to close" no_file_dialog
 }
 
 soak_save() {
@@ -135,14 +165,14 @@ soak_save() {
     log_command "$STEP" "save"
     press "$MAIN_WINDOW" ctrl+s
     # Without a result a message box says so instead.
-    wait_until "the save dialog or a message" file_dialog_or_box
+    soak_wait "the save dialog or a message" file_dialog_or_box
     dialog=$(file_dialog | head -n 1)
     [[ -n $dialog ]] || return 0
     press "$dialog" ctrl+a
     type_into "$dialog" "$name"
     press "$dialog" Return
-    wait_until "the save dialog to close" test -z "$(file_dialog)"
-    wait_until "the saved file $name" readable_picture "$name"
+    soak_wait "the save dialog to close" no_file_dialog
+    soak_wait "the saved file $name" readable_picture "$name"
     SAVED=$((SAVED + 1))
 }
 
@@ -190,7 +220,7 @@ soak_stuck_paste() {
     kill -STOP "$XCLIP_PID"
     start=$(now_ms)
     press "$MAIN_WINDOW" ctrl+v
-    wait_until "the message that the clipboard does not answer" message_box_shown
+    soak_wait "the message that the clipboard does not answer" message_box_shown
     took=$(($(now_ms) - start))
     log_command "$STEP" "paste from a stopped owner: message after $took ms"
     kill -CONT "$XCLIP_PID"
@@ -250,7 +280,7 @@ soak_edit_menu() {
     local start took
     start=$(now_ms)
     press "$MAIN_WINDOW" alt+e
-    wait_until "the Edit menu" popup_shown
+    soak_wait "the Edit menu" popup_shown
     took=$(($(now_ms) - start))
     log_command "$STEP" "edit menu shown after $took ms"
     tap "$(windows_of_kind MENU | head -n 1)" Escape || true
@@ -309,7 +339,10 @@ answers_again() {
     local deadline=$((SECONDS + 120)) window
     while :; do
         kill -0 "$GAZOU_PID" 2>/dev/null || fail "gazou ended during command $1 (see $LOG)"
-        ((SECONDS < deadline)) || fail "gazou did not answer again within 120 s after command $1 (see $LOG)"
+        if ((SECONDS >= deadline)); then
+            { echo "no answer after command $1; on the screen:"; describe_windows; } >>"$LOG"
+            fail "gazou did not answer again within 120 s after command $1 (see $LOG)"
+        fi
         if progress_shown; then
             sleep 0.2
             continue
