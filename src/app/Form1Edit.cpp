@@ -8,6 +8,7 @@
 #include "document/ui/ClipboardPicture.h"
 #include "document/ui/ClipboardSource.h"
 #include "view/ui/BitmapImage.h"
+#include "view/ui/PageRepaint.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
@@ -54,7 +55,7 @@ void TForm1::TurnSource(void (*turn)(TBitmap32&)) {
     DstBitmap->Clear();
     ResetCutOut();
     ShowPage(TabSheetSrc);
-    TabSheetSrc->update();
+    RepaintPage(*TabSheetSrc);
 }
 
 }  // namespace gazou

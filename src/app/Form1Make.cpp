@@ -18,7 +18,9 @@ void TForm1::MenuItemMakeClick() {
 
 void TForm1::ActionMakeExecute(TAction* sender) {
     DstBitmap->Clear();
-    const TRect source = Shape_CutOut->isVisible() && ActionSelectAreaFree->Checked()
+    // The frame's own shown flag: isVisible() is false whenever the source
+    // page is not in front, as after every Make.
+    const TRect source = !Shape_CutOut->isHidden() && ActionSelectAreaFree->Checked()
                              ? CutOutToSourceRect(CutOutRect, SrcBitmap->Width, SrcBitmap->Height)
                              : TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height};
     if (source.Width() < 1 || source.Height() < 1) return;

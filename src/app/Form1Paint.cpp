@@ -11,7 +11,8 @@ void TForm1::PaintBoxSrcPaint() {
     if (SrcBitmap->Empty()) return;
     const TRect display = FitRect(PaintBoxSrc->ClientRect(), TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height});
     SrcBitmap->DrawTo(canvas, display);
-    if (Shape_CutOut->isVisible()) {
+    // The frame's own shown flag, not whether its page is in front.
+    if (!Shape_CutOut->isHidden()) {
         const TFrameBounds frame = PlaceCutOutFrame(display, CutOutRect);
         Shape_CutOut->setGeometry(frame.Left, frame.Top, frame.Width, frame.Height);
     }

@@ -9,8 +9,9 @@ readonly GAZOU_TITLE='Zunveld で画像処理ソフトを作りませんか？'
 readonly OPEN_DIALOG_TITLE='開く'
 readonly SAVE_DIALOG_TITLE='名前を付けて保存'
 # Long enough for an ASan build on a busy two-core machine, short enough to
-# keep a hanging run well inside CTest's limit.
-readonly E2E_TIMEOUT=20
+# keep a hanging run well inside CTest's limit; a test on a large screen,
+# where every screenshot takes longer, may set a longer one first.
+readonly E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 
 GAZOU_PID=''
 XVFB_PID=''
@@ -325,4 +326,226 @@ screen_region_matches() {
 
 readable_picture() {
     identify "$1" >/dev/null 2>&1
+}
+
+# --- Commands as a person gives them ------------------------------------------
+
+# open_picture PATH: Ctrl+O and Qt's file dialog.
+open_picture() {
+    press "$MAIN_WINDOW" ctrl+o
+    choose_file_in_dialog "$OPEN_DIALOG_TITLE" "$1"
+}
+
+# choose_from_menu MENU_KEY ENTRY_KEY: opens a menu by its accelerator (alt+e)
+# and picks an entry by its own (r). Returns once the menu has closed, so the
+# next keys cannot reach the menu, which holds the keyboard while it is open.
+choose_from_menu() {
+    press "$MAIN_WINDOW" "$1"
+    local menu
+    menu=$(wait_for_window "$GAZOU_TITLE")
+    press "$menu" "$2"
+    wait_until "the menu to close" window_gone "$menu"
+}
+
+window_gone() {
+    ! gazou_windows | grep -qx "$1"
+}
+
+# switch_page: Shift+Space.
+switch_page() {
+    press "$MAIN_WINDOW" shift+space
+}
+
+# --- Pictures on the screen ------------------------------------------------------
+
+# expected_shown SOURCE OUTPUT [CONVERT OPTIONS...]: the picture as a page of
+# PAGE_W x PAGE_H shows it, after the given options (-rotate 90, -negate, ...);
+# sets SHOWN_X, SHOWN_Y (screen) and SHOWN_W, SHOWN_H. gazou shrinks by
+# averaging, as -scale does; the two share the pixels that straddle a
+# boundary differently, which the comparison limits allow for.
+# shellcheck disable=SC2034 # the SHOWN_ values are for the tests
+expected_shown() {
+    local source=$1 output=$2 width height left top
+    shift 2
+    convert "$source" "$@" +repage "$WORK/turned.png"
+    read -r width height < <(identify -format '%w %h\n' "$WORK/turned.png")
+    read -r left top SHOWN_W SHOWN_H < <(fit_rect "$PAGE_W" "$PAGE_H" "$width" "$height")
+    SHOWN_X=$((PAGE_X + left)) SHOWN_Y=$((PAGE_Y + top))
+    convert "$WORK/turned.png" -scale "${SHOWN_W}x${SHOWN_H}!" "$output"
+}
+
+# The limit for a page that shows a JPEG file shrunk to the screen: the
+# codec's loss plus the different sharing of boundary pixels.
+readonly SHOWN_LIMIT=0.025
+
+# wait_page_shows WHAT SHOT EXPECTED: waits until the screen shows EXPECTED at
+# the place expected_shown computed for it.
+wait_page_shows() {
+    wait_until "$1" screen_region_matches "$2" "$SHOWN_X" "$SHOWN_Y" "$SHOWN_W" "$SHOWN_H" "$3" "$SHOWN_LIMIT"
+}
+
+# --- The X cursor ----------------------------------------------------------------
+
+# The probe (tests/e2e/x_probe.cpp) comes from CTest's environment.
+CURSOR_WATCH_PID=''
+CURSOR_WATCH_LOG=''
+
+require_x_probe() {
+    [[ -x ${E2E_X_PROBE:-} ]] || fail "E2E_X_PROBE does not name the X probe (tests/e2e/x_probe.cpp)"
+}
+
+x_probe() {
+    require_x_probe
+    "$E2E_X_PROBE" "$@"
+}
+
+# cursor_now: the cursor shown now, as name, size, hot spot and pixel hash.
+cursor_now() {
+    x_probe cursor-once | cut -d' ' -f2-
+}
+
+# start_cursor_watch NAME: samples the cursor every 20 ms until
+# stop_cursor_watch; the changes go to the artifacts as NAME.cursor.
+start_cursor_watch() {
+    CURSOR_WATCH_LOG=$ARTIFACTS/$1.cursor
+    require_x_probe
+    "$E2E_X_PROBE" cursor-watch 20 >"$CURSOR_WATCH_LOG" &
+    CURSOR_WATCH_PID=$!
+    SERVER_PIDS+=("$CURSOR_WATCH_PID")
+    wait_until "the cursor probe's first sample" test -s "$CURSOR_WATCH_LOG"
+}
+
+stop_cursor_watch() {
+    kill -TERM "$CURSOR_WATCH_PID"
+    wait "$CURSOR_WATCH_PID" || fail "the cursor probe failed"
+    CURSOR_WATCH_PID=''
+}
+
+# changed_box A B: the bounding box of the pixels that differ between two
+# screenshots; prints x y w h (screen), or nothing when they are equal.
+changed_box() {
+    local box
+    box=$(convert "$1" "$2" -compose difference -composite -format '%@' info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
+    ((BASH_REMATCH[1] > 0 && BASH_REMATCH[2] > 0)) || return 0
+    echo "${BASH_REMATCH[3]} ${BASH_REMATCH[4]} ${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+}
+
+# round_half_even EXPRESSION: the awk expression's value rounded to the
+# nearest integer, an exact half to the even one, as gazou rounds.
+round_half_even() {
+    awk "BEGIN {
+        v = $1; f = int(v); if (v < 0 && f != v) f -= 1
+        d = v - f
+        if (d > 0.5 || (d == 0.5 && f % 2 != 0)) f += 1
+        print f
+    }"
+}
+
+# --- A window manager --------------------------------------------------------------
+
+# start_window_manager: Openbox on the test's display, for what only a window
+# manager does: keeping a window within its size limits, maximising it.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    SERVER_PIDS+=("$!")
+    wait_until "Openbox to manage the screen" window_manager_running
+}
+
+window_manager_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# --- What Copy hands out ---------------------------------------------------------
+
+# The moment the clipboard's owner took it over, as the owner reports it; it
+# tells a fresh copy from the clipboard's earlier content.
+clipboard_stamp() {
+    xclip -selection clipboard -t TIMESTAMP -o 2>/dev/null | od -An -tx1 | tr -d ' \n' || true
+}
+
+# copied_result FILE: presses Ctrl+C and reads the fresh copy's picture into
+# FILE. While the progress dialog is up the key does not reach the window, so
+# it is pressed only once the dialog has gone; this is a condition to wait
+# for, not a single step.
+copied_result() {
+    [[ -z $(titled_windows 'Processing...') ]] || return 1
+    local before
+    before=$(clipboard_stamp)
+    press "$MAIN_WINDOW" ctrl+c
+    local tries
+    for tries in 1 2 3 4 5 6 7 8 9 10; do
+        [[ $(clipboard_stamp) != "$before" ]] && break
+        sleep 0.1
+    done
+    [[ $(clipboard_stamp) != "$before" ]] || return 1
+    rm -f "$1"
+    xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && readable_picture "$1"
+}
+
+# page_shows_exactly SHOT PICTURE: the result page, in front, shows PICTURE
+# pixel for pixel, centred as gazou fits it into the page.
+page_shows_exactly() {
+    local width height left top shot region=$WORK/region.png
+    read -r width height < <(identify -format '%w %h\n' "$2")
+    read -r left top width height < <(fit_rect "$PAGE_W" "$PAGE_H" "$width" "$height")
+    shot=$(screenshot "$1")
+    crop "$shot" $((PAGE_X + left)) $((PAGE_Y + top)) "$width" "$height" "$region"
+    [[ $(compare -metric AE "$region" "$2" null: 2>&1) == 0 ]]
+}
+
+# result_shown_and_copied SHOT FILE: waits until Copy hands out a picture that
+# the result page shows pixel for pixel (the page draws a result at the size
+# it was made, so nothing is resampled); the picture lands in FILE.
+result_shown_and_copied() {
+    copied_result "$2" && page_shows_exactly "$1" "$2"
+}
+
+# differs WHAT A B LIMIT: fails unless A and B are at least LIMIT apart.
+differs() {
+    local difference
+    difference=$(rmse "$2" "$3")
+    ! below "$difference" "$4" || fail "$1: RMSE $difference is below $4 ($2 vs $3)"
+    note "$1: RMSE $difference >= $4"
+}
+
+# --- Messages ----------------------------------------------------------------------
+
+# capture_window WINDOW FILE: the window's content once it has settled: two
+# captures in a row agree (a box repaints when it gets the keyboard).
+capture_window() {
+    import -window "$1" "$2.first.png" && sleep 0.2 && import -window "$1" "$2" &&
+        [[ $(compare -metric AE "$2.first.png" "$2" null: 2>&1) == 0 ]]
+}
+
+# expect_message NAME TEXT: gazou shows a message box with exactly TEXT. The
+# box is compared, pixel for pixel, with a box that message_reference shows
+# for TEXT with the same Qt and fonts; then gazou's box is closed with Return.
+expect_message() {
+    local name=$1 text=$2 box reference reference_pid
+    [[ -x ${E2E_MESSAGE_REFERENCE:-} ]] || fail "E2E_MESSAGE_REFERENCE does not name tests/e2e/message_reference.cpp"
+    box=$(wait_for_window "$GAZOU_TITLE")
+    focus_window "$box"
+    wait_until "$name: gazou's message box to settle" capture_window "$box" "$ARTIFACTS/$name-message.png"
+    (
+        cd "$WORK" || exit
+        export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$WORK/runtime
+        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+        exec "$E2E_MESSAGE_REFERENCE" "$GAZOU_TITLE" "$text"
+    ) >"$WORK/message-reference.log" 2>&1 &
+    reference_pid=$!
+    SERVER_PIDS+=("$reference_pid")
+    reference_shown() { [[ -n $(xdotool search --onlyvisible --classname '^message_reference$' 2>/dev/null) ]]; }
+    wait_until "$name: the reference box for '$text'" reference_shown
+    reference=$(xdotool search --onlyvisible --classname '^message_reference$' | head -n 1)
+    focus_window "$reference"
+    wait_until "$name: the reference box to settle" capture_window "$reference" "$ARTIFACTS/$name-expected.png"
+    kill "$reference_pid" 2>/dev/null || true
+    wait "$reference_pid" 2>/dev/null || true
+    [[ $(compare -metric AE "$ARTIFACTS/$name-message.png" "$ARTIFACTS/$name-expected.png" null: 2>&1) == 0 ]] ||
+        fail "$name: gazou's message box ($ARTIFACTS/$name-message.png) does not show '$text' ($ARTIFACTS/$name-expected.png)"
+    note "$name: the message box shows '$text'"
+    press "$box" Return
+    wait_window_closed "$GAZOU_TITLE"
 }

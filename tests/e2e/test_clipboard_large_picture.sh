@@ -36,9 +36,6 @@ wait_until "the source page to show the pasted picture" \
 
 # The size report, from a double click on the picture area.
 xdotool mousemove $((picture_x + out_w / 2)) $((picture_y + out_h / 2)) click --repeat 2 --delay 60 1
-report=$(wait_for_window "$GAZOU_TITLE")
-screenshot large-picture-report >/dev/null
-press "$report" Return
-wait_window_closed "$GAZOU_TITLE"
+expect_message large-picture-report 'SrcBitmap.Size = 8000 x 8000'
 
 quit_with_alt_f4

@@ -57,14 +57,9 @@ open_edit_menu() {
     wait_until "the Edit menu" other_window_visible "$GAZOU_TITLE"
     MENU_MS=$(($(now_ms) - start))
     menu=$(other_window "$GAZOU_TITLE")
-    wait_until "the Edit menu to settle" capture_menu "$menu" "$ARTIFACTS/$1.png"
+    wait_until "the Edit menu to settle" capture_window "$menu" "$ARTIFACTS/$1.png"
     press "$menu" Escape
     wait_window_closed "$GAZOU_TITLE"
-}
-
-capture_menu() {
-    import -window "$1" "$2.first.png" && sleep 0.2 && import -window "$1" "$2" &&
-        [[ $(compare -metric AE "$2.first.png" "$2" null: 2>&1) == 0 ]]
 }
 
 # The same steps with a live and with a stopped owner, side by side, so the
@@ -81,33 +76,37 @@ note "the Edit menu appeared after $live_ms ms with a live owner, $MENU_MS ms wi
 [[ $(compare -metric AE "$ARTIFACTS/stuck-owner-menu-live.png" "$ARTIFACTS/stuck-owner-menu-stopped.png" null: 2>&1) == 0 ]] ||
     fail "the Edit menu shows other entries with a stopped owner (see the stuck-owner-menu-*.png)"
 
-# message_after_key NAME KEY: presses KEY and sets BOX_MS to the time until a
-# message box is on the screen; keeps the screen as NAME.
+# message_after_key KEY: presses KEY and sets BOX_MS to the time until a
+# message box is on the screen.
 message_after_key() {
     local start
     start=$(now_ms)
-    press "$MAIN_WINDOW" "$2"
-    wait_until "a message after $2" other_window_visible "$GAZOU_TITLE"
+    press "$MAIN_WINDOW" "$1"
+    wait_until "a message after $1" other_window_visible "$GAZOU_TITLE"
     BOX_MS=$(($(now_ms) - start))
-    screenshot "$1" >/dev/null
 }
 
 # Paste waits 0.9 s for the owner, then says so. Beside it, the time a message
 # box takes without any clipboard (Save without a result) on the machine as it
 # is now: Paste must come within 3 s more than both together, which tells it
 # from the 10 s that Qt's clipboard waited, whatever the load.
-message_after_key stuck-owner-save-message ctrl+s
+message_after_key ctrl+s
 save_ms=$BOX_MS
-press "$(other_window "$GAZOU_TITLE")" Return
-wait_window_closed "$GAZOU_TITLE"
-message_after_key stuck-owner-message ctrl+v
+expect_message stuck-owner-save 'Save Failure: DstBitmap is Empty'
+# The pointer rests on the page, clear of where the message box comes, and a
+# probe samples its cursor: Paste's wait shows the hourglass.
+xdotool mousemove --sync $((PAGE_X + 10)) $((PAGE_Y + 10))
+idle_cursor=$(cursor_now)
+start_cursor_watch stuck-owner-paste
+message_after_key ctrl+v
 paste_ms=$BOX_MS
+stop_cursor_watch
 note "Paste answered after $paste_ms ms; Save's message came after $save_ms ms"
 ((paste_ms >= 900)) || fail "Paste answered after $paste_ms ms, without waiting for the owner"
 ((paste_ms < save_ms + 900 + 3000)) || fail "Paste took $paste_ms ms to give up on a stopped owner"
-box=$(other_window "$GAZOU_TITLE")
-press "$box" Return
-wait_window_closed "$GAZOU_TITLE"
+cut -d' ' -f2- "$CURSOR_WATCH_LOG" | grep -vxF -- "$idle_cursor" | grep -qv '^end' ||
+    fail "no busy cursor while Paste waited (samples: $CURSOR_WATCH_LOG)"
+expect_message stuck-owner-message 'クリップボードが応答しません'
 wait_until "the source page to still show the picture pasted before" \
     screen_region_matches stuck-owner-kept "$picture_x" "$picture_y" "$out_w" "$out_h" "$expected" 0.02
 

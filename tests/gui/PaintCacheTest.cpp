@@ -111,6 +111,35 @@ TEST(PaintCache, SourcePageFollowsPictureAndBoxChanges) {
     EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
 }
 
+// A paint of an exposed strip (a closed menu, a moved dialog) prepares only
+// that strip of the picture; it must show what a paint of the whole box shows
+// there, for a shrunk picture on the source page and a result drawn at its
+// own size on the result page.
+TEST(PaintCache, PaintOfAStripShowsWhatAWholePaintShows) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.SrcBitmap = RandomPicture(1203, 801, 11);
+    form.ActionMakeNoEffect->Execute();
+    TWindowFixture::Settle();
+    for (TPaintBox* box : {form.PaintBoxSrc, form.PaintBoxDst}) {
+        TBitmap32& picture = box == form.PaintBoxSrc ? *form.SrcBitmap : *form.DstBitmap;
+        const QImage whole = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect strips[] = {{0, 0, box->width(), 7},
+                                {box->width() / 3, box->height() / 2 - 5, 61, 33},
+                                {box->width() - 17, 3, 17, box->height() - 3}};
+        for (const QRect& strip : strips) {
+            // A new stamp: the kept whole picture may not stand in for the strip.
+            picture.MarkChanged();
+            QImage part(box->size(), QImage::Format_RGB32);
+            part.fill(Qt::magenta);
+            // The strip is drawn at the given offset of the target.
+            box->render(&part, strip.topLeft(), QRegion(strip));
+            EXPECT_EQ(part.copy(strip), whole.copy(strip))
+                << box->objectName().toStdString() << " strip at " << strip.x() << "," << strip.y();
+        }
+    }
+}
+
 // Make from the source page takes the shrink that page keeps: the result
 // must hold the very bytes of the stretch rule, as when nothing is kept.
 TEST(PaintCache, MakeFromTheShownSourcePageGivesTheStretchedBytes) {

@@ -8,6 +8,9 @@ namespace gazou {
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
     // The handler fills every pixel itself.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A result is made at the size its page shows it; through the layouts
+    // this also keeps the window from shrinking the page below this size.
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
 }
 
 TDrawingSurface& TPaintBox::Canvas() {

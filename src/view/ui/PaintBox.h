@@ -16,6 +16,10 @@ class TPaintBox : public QWidget {
 public:
     explicit TPaintBox(QWidget* parent);
 
+    // The smallest picture area of a page, so a result is never a thumbnail.
+    static constexpr int kMinimumWidth = 320;
+    static constexpr int kMinimumHeight = 240;
+
     std::function<void()> OnPaint;
     std::function<void()> OnDblClick;
 

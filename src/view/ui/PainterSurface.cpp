@@ -1,5 +1,7 @@
 #include "view/ui/PainterSurface.h"
 
+#include <algorithm>
+
 #include "bitmap/Bitmap32.h"
 #include "bitmap/Stretch.h"
 #include "view/ui/BitmapImage.h"
@@ -17,10 +19,33 @@ void TPainterSurface::FillRect(const TRect& rect, TColor colour) {
     Painter.fillRect(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), ToQColor(colour));
 }
 
+// The part of rect that the paint must draw: the whole of it, unless the
+// painter clips to a smaller region (a paint for an exposed strip).
+TRect TPainterSurface::VisiblePart(const TRect& rect) const {
+    if (!Painter.hasClipping()) return rect;
+    const QRect clip = Painter.clipBoundingRect().toAlignedRect();
+    return TRect{std::max(rect.Left, clip.left()), std::max(rect.Top, clip.top()),
+                 std::min(rect.Right, clip.right() + 1), std::min(rect.Bottom, clip.bottom() + 1)};
+}
+
 void TPainterSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRect, const TRect& destRect) {
     if (source.Empty() || destRect.Width() <= 0 || destRect.Height() <= 0) return;
     if (Kept && Kept->Matches(source.ChangeStamp(), sourceRect, destRect.Width(), destRect.Height())) {
         Painter.drawImage(destRect.Left, destRect.Top, Kept->Image);
+        return;
+    }
+    // A paint of a small exposed region (a menu closed over a large page)
+    // prepares only that region, with the mapping of the whole rectangle,
+    // and leaves the kept image alone.
+    const TRect visible = VisiblePart(destRect);
+    if (visible.Width() <= 0 || visible.Height() <= 0) return;
+    if (visible != destRect) {
+        QImage strip(visible.Width(), visible.Height(), QImage::Format_RGB32);
+        if (strip.isNull()) return;
+        StretchRectIntoRows(source, sourceRect, strip.bits(), strip.bytesPerLine(), strip.width(), strip.height(),
+                            TRect{destRect.Left - visible.Left, destRect.Top - visible.Top,
+                                  destRect.Right - visible.Left, destRect.Bottom - visible.Top});
+        Painter.drawImage(visible.Left, visible.Top, strip);
         return;
     }
     // The stretch writes straight into the image that Qt draws; the kept

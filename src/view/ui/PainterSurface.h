@@ -38,6 +38,8 @@ public:
     void DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) override;
 
 private:
+    TRect VisiblePart(const TRect& rect) const;
+
     QPainter& Painter;
     TStretchedImage* Kept;
 };

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# What a person sees of a processing run on a big screen, timed on the X
+# server: a Release build on a 7680 x 4320 Xvfb under Openbox, the window
+# maximised, a 24-megapixel photo opened, then くっきり (Rigid) started from
+# the Make menu again and again and cancelled, in turn by a click on Cancel
+# and by Escape, 50 ms after its dialog is drawn. For each run the probe reports the time
+# from the key to the progress dialog drawn (label and button visible) and
+# from the click or Escape to the dialog gone; the script prints the median,
+# the fastest and the slowest of each.
+#
+#   bench/dialog_latency.sh [RUNS]          (default 5 runs of each kind)
+#   SCREEN=12000x9000 bench/dialog_latency.sh   another screen size
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+"$root/tools/install-deps.sh" build-essential cmake ninja-build pkg-config qt6-base-dev libjpeg62-turbo-dev \
+  libgl-dev fonts-noto-cjk libbenchmark-dev xvfb xdotool xclip imagemagick x11-utils openbox libx11-dev libxtst-dev
+cmake -S "$root" -B "$root/build-perf" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAZOU_BENCH=ON -DGAZOU_TESTS=OFF >/dev/null
+cmake --build "$root/build-perf" --target gazou dialog_probe >/dev/null
+probe=$root/build-perf/bench/dialog_probe
+
+E2E_SCREEN=${SCREEN:-7680x4320}x24
+# Screenshots of this screen take seconds.
+E2E_TIMEOUT=120
+# shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
+source "$root/tests/e2e/lib.sh"
+e2e_setup "$root/build-perf/src/gazou" "$root/build-perf/dialog-latency" dialog-latency
+
+photo=$WORK/photo.jpg
+convert -size 6000x4000 gradient:'#e08040-#3050c0' \
+    -fill '#40c060' -draw 'rectangle 400,400 2399,1599' \
+    -fill '#f0e020' -draw 'circle 4800,3300 5600,3300' -quality 92 "$photo"
+
+start_window_manager
+start_gazou
+"$probe" maximise "$GAZOU_TITLE"
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+maximised() {
+    read_window_geometry
+    ((WIN_W * 10 > screen_w * 9 && WIN_H * 10 > screen_h * 9))
+}
+wait_until "the window to be maximised" maximised
+note "window ${WIN_W}x${WIN_H}"
+open_picture "$photo"
+
+# The middle of the page shows the photo, not the white of an empty page.
+photo_shown() {
+    [[ $(import -window root -crop "8x8+$((WIN_X + WIN_W / 2))+$((WIN_Y + WIN_H / 2))" +repage \
+        -format '%[fx:minima]' info:) != 1 ]]
+}
+wait_until "the photo on the source page" photo_shown
+
+results=$ARTIFACTS/results
+: >"$results"
+for ((run = 1; run <= runs; run++)); do
+    for how in cancel escape; do
+        press "$MAIN_WINDOW" alt+m
+        wait_for_window "$GAZOU_TITLE" >/dev/null
+        # The open Make menu holds the keyboard; the probe's "r" chooses くっきり.
+        "$probe" run r "$how" "${DELAY:-50}" | sed "s/^/$how /" >>"$results"
+        box=$(wait_for_window "$GAZOU_TITLE")
+        press "$box" Return
+        wait_window_closed "$GAZOU_TITLE"
+    done
+done
+
+# summary KIND WHAT: median, fastest and slowest of one column.
+summary() {
+    awk -v kind="$1" -v what="$2" '$1 == kind && $2 == what { print $3 }' "$results" | sort -n |
+        awk '{ v[NR] = $1 } END { printf "%8.1f %8.1f %8.1f\n", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+}
+echo
+echo "Rigid on a ${WIN_W}x${WIN_H} window, $runs runs of each kind (ms: median, fastest, slowest)"
+printf '%-34s %s\n' "Make key to dialog drawn" "$(summary cancel drawn)"
+printf '%-34s %s\n' "  (runs cancelled by Escape)" "$(summary escape drawn)"
+printf '%-34s %s\n' "Cancel click to dialog gone" "$(summary cancel closed)"
+printf '%-34s %s\n' "Escape to dialog gone" "$(summary escape closed)"
+quit_with_alt_f4

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Every entry of the Make menu: when its progress dialog has closed, the
+# result page is in front and shows the result pixel for pixel, and the result
+# is the effect of the entry applied to the plain copy.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@" make
+
+source_jpeg=$WORK/source.jpg
+convert -size 640x480 gradient:'#e08040-#3050c0' \
+    -fill '#40c060' -draw 'rectangle 40,40 239,159' \
+    -fill '#f0e020' -draw 'circle 480,330 560,330' -quality 95 "$source_jpeg"
+
+start_gazou
+wait_until "the empty page to be painted white" empty_page_painted make-startup
+open_picture "$source_jpeg"
+expected_shown "$source_jpeg" "$WORK/source-shown.png"
+wait_page_shows "the opened picture" make-source "$WORK/source-shown.png"
+
+# make ENTRY_KEY NAME: runs a Make entry from the menu by its accelerator and
+# waits for its result on the result page; the result lands in NAME.png.
+run_make() {
+    choose_from_menu alt+m "$1"
+    wait_until "$2: the result page to show the result" result_shown_and_copied "make-$2-shown" "$WORK/$2.png"
+    cp "$WORK/$2.png" "$ARTIFACTS/make-$2.png"
+}
+
+# コピーするだけ: the picture as the page shows it.
+run_make Return copy
+plain=$WORK/copy.png
+expect_similar "コピーするだけ against the shrunk source" "$plain" "$WORK/source-shown.png" "$SHOWN_LIMIT"
+
+run_make m monochrome
+# ImageMagick rounds the mean of the three colours where gazou truncates it:
+# one level apart at most.
+convert "$plain" -grayscale Average "$WORK/mean.png"
+expect_similar "白黒 against the mean of the copy's colours" "$WORK/monochrome.png" "$WORK/mean.png" 0.005
+
+run_make n negative
+convert "$plain" -negate "$WORK/negated.png"
+[[ $(compare -metric AE "$WORK/negative.png" "$WORK/negated.png" null: 2>&1) == 0 ]] ||
+    fail "反転 is not the exact negative of the copy"
+
+# Rigid, Vivid and Gunya have no counterpart here; their arithmetic is
+# checked by the unit tests. On screen each must visibly change the copy:
+# Rigid only crisps the edges of the shapes, the others change most pixels.
+run_make r rigid
+differs "くっきり against the copy" "$WORK/rigid.png" "$plain" 0.002
+run_make v vivid
+differs "鮮やか against the copy" "$WORK/vivid.png" "$plain" 0.01
+run_make g gunya
+differs "ぐにゃ against the copy" "$WORK/gunya.png" "$plain" 0.01
+
+quit_with_alt_f4

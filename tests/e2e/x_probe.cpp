@@ -1,0 +1,170 @@
+// What the end-to-end tests need to see of the X server beyond xdotool and
+// screenshots.
+//
+//   x_probe cursor-once               one line for the cursor shown now
+//   x_probe cursor-watch INTERVAL_MS  one line per change of the cursor,
+//                                     sampled every INTERVAL_MS until
+//                                     SIGTERM or SIGINT
+//   x_probe stop-on-map TITLE PID     waits for a top-level window titled
+//                                     TITLE to be mapped, stops process PID
+//                                     at once (SIGSTOP) and prints the
+//                                     window's id
+//
+// The cursor is the pointer's cursor image as the server shows it, so an
+// hourglass only counts once it has reached the display. A cursor line:
+// milliseconds since the probe started, the cursor's name (or "-" when it
+// has none), its width x height, its hot spot, and a hash of its pixels,
+// which tells cursors apart when they carry no name.
+//
+// Stopping the program the moment its progress dialog appears lets a test
+// press Cancel in the middle of a run however fast the machine is: the press
+// waits in the server's queue and is read after the next row.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+struct XFreeDeleter {
+    void operator()(void* data) const { XFree(data); }
+};
+
+// Windows come and go while they are looked at (a menu closes between its
+// map and the read of its title); such a request fails and is ignored.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+std::string Describe(Display* display) {
+    std::unique_ptr<XFixesCursorImage, XFreeDeleter> image(XFixesGetCursorImage(display));
+    if (!image) return "? 0x0 0,0 0";
+    // FNV-1a over the ARGB values; XFixes hands them out in longs.
+    uint64_t hash = 1469598103934665603ULL;
+    const size_t count = static_cast<size_t>(image->width) * image->height;
+    for (size_t i = 0; i < count; ++i) {
+        hash ^= static_cast<uint32_t>(image->pixels[i]);
+        hash *= 1099511628211ULL;
+    }
+    const char* name = image->name && image->name[0] ? image->name : "-";
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %ux%u %u,%u %016llx", name, image->width, image->height, image->xhot,
+                  image->yhot, static_cast<unsigned long long>(hash));
+    return line;
+}
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: x_probe cursor-once | cursor-watch INTERVAL_MS | stop-on-map TITLE PID\n");
+    return 2;
+}
+
+// The window's title as UTF-8: the EWMH name that Qt sets, else WM_NAME.
+std::string Title(Display* display, Window window) {
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data) {
+        std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
+        if (type == utf8 && format == 8) return std::string(reinterpret_cast<char*>(data), count);
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        std::unique_ptr<char, XFreeDeleter> owned(name);
+        return name;
+    }
+    return {};
+}
+
+int StopOnMap(Display* display, const std::string& title, pid_t pid) {
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != MapNotify || Title(display, event.xmap.window) != title) continue;
+        if (kill(pid, SIGSTOP) != 0) {
+            std::perror("x_probe: cannot stop the process");
+            return 1;
+        }
+        std::printf("%lu\n", event.xmap.window);
+        return 0;
+    }
+}
+
+int WatchCursor(Display* display, int interval) {
+    const auto start = std::chrono::steady_clock::now();
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGINT, RequestStop);
+    std::string last;
+    while (!stopRequested) {
+        const std::string now = Describe(display);
+        if (now != last) {
+            std::printf("%lld %s\n", MillisecondsSince(start), now.c_str());
+            std::fflush(stdout);
+            last = now;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(interval));
+    }
+    std::printf("%lld end\n", MillisecondsSince(start));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool once = mode == "cursor-once" && argc == 2;
+    const bool watch = mode == "cursor-watch" && argc == 3;
+    const bool stopOnMap = mode == "stop-on-map" && argc == 4;
+    if (!once && !watch && !stopOnMap) return Usage();
+
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::fprintf(stderr, "x_probe: cannot open the display\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreError);
+    if (stopOnMap) {
+        const pid_t pid = static_cast<pid_t>(std::atol(argv[3]));
+        return pid > 0 ? StopOnMap(display.get(), argv[2], pid) : Usage();
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XFixesQueryExtension(display.get(), &eventBase, &errorBase)) {
+        std::fprintf(stderr, "x_probe: the X server has no XFIXES extension\n");
+        return 1;
+    }
+    if (once) {
+        std::printf("0 %s\n", Describe(display.get()).c_str());
+        return 0;
+    }
+    const int interval = std::atoi(argv[2]);
+    return interval > 0 ? WatchCursor(display.get(), interval) : Usage();
+}
