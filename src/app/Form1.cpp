@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/ui/Application.h"
+#include "document/ui/ClipboardSource.h"
 #include "processing/ui/CancelDlg.h"
 #include "view/ui/CutOutShape.h"
 #include "view/ui/PaintBox.h"
@@ -51,6 +52,7 @@ TForm1::TForm1() {
     BuildActions();
     BuildMenus();
     BindShortcuts();
+    Clipboard = MakeClipboardSource();
     FormCreate();
     CancelDlg = new TCancelDlg(this);
 }

@@ -28,6 +28,7 @@ namespace gazou {
 class TPaintBox;
 class TShape;
 class TCancelDlg;
+class TClipboardSource;
 
 // Only holds a colour; its dialog is never shown.
 struct TColorDialog {
@@ -134,6 +135,8 @@ private:
     TCutOutRect DragStartRect;
     // The framed DstBitmap that the Dst page shows, kept between paints.
     TFramedPicture DstFramed;
+    // What the Edit menu and Paste read of the system clipboard.
+    std::unique_ptr<TClipboardSource> Clipboard;
 
     // Controls; owned by Qt's parent-child tree.
     QStatusBar* StatusBar1 = nullptr;

@@ -6,6 +6,7 @@
 #include "document/core/Rotation.h"
 #include "document/ui/BusyCursor.h"
 #include "document/ui/ClipboardPicture.h"
+#include "document/ui/ClipboardSource.h"
 #include "view/ui/BitmapImage.h"
 #include "view/ui/PageRepaint.h"
 #include "view/ui/PaintBox.h"
@@ -14,8 +15,7 @@ namespace gazou {
 
 void TForm1::MenuItemEditClick() {
     MenuItemCopy->SetEnabled(!DstBitmap->Empty());
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    MenuItemPaste->SetEnabled(offered && !FirstPictureFormat(*offered).isEmpty());
+    MenuItemPaste->SetEnabled(Clipboard->OffersPicture());
     MenuItemRotateRight->SetEnabled(!SrcBitmap->Empty());
     MenuItemRotateLeft->SetEnabled(!SrcBitmap->Empty());
 }
@@ -26,20 +26,19 @@ void TForm1::ActionCopyExecute(TAction*) {
 }
 
 void TForm1::ActionPasteExecute(TAction*) {
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    const QString format = offered ? FirstPictureFormat(*offered) : QString();
-    if (!format.isEmpty()) {
-        const QImage image = ReadClipboardPicture(*offered, format);
-        if (!image.isNull()) {
-            std::unique_ptr<TBitmap32> picture = PictureOverBlack(image);
-            SrcBitmap->SetSize(picture->Width, picture->Height, clBlack);
-            SrcBitmap->Canvas().DrawPicture(*picture, 0, 0);
-            DstBitmap->Clear();
-            ShowPage(TabSheetSrc);
-            PaintBoxSrc->update();
-        } else {
-            ShowMessage(QStringLiteral("Picture.Graphic is Empty"));
-        }
+    using TOutcome = TClipboardPictureRead::TOutcome;
+    const TClipboardPictureRead read = Clipboard->ReadPicture();
+    if (read.Outcome == TOutcome::NoAnswer) {
+        ShowMessage(QStringLiteral("クリップボードが応答しません"));
+    } else if (read.Outcome == TOutcome::Picture && !read.Image.isNull()) {
+        std::unique_ptr<TBitmap32> picture = PictureOverBlack(read.Image);
+        SrcBitmap->SetSize(picture->Width, picture->Height, clBlack);
+        SrcBitmap->Canvas().DrawPicture(*picture, 0, 0);
+        DstBitmap->Clear();
+        ShowPage(TabSheetSrc);
+        PaintBoxSrc->update();
+    } else if (read.Outcome == TOutcome::Picture) {
+        ShowMessage(QStringLiteral("Picture.Graphic is Empty"));
     }
     ResetCutOut();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/Form1.h"
+#include "document/ui/ClipboardSource.h"
 
 namespace gazou {
 
@@ -16,6 +17,7 @@ public:
           SrcBitmap(form.SrcBitmap),
           DstBitmap(form.DstBitmap),
           CutOutRect(form.CutOutRect),
+          Clipboard(form.Clipboard),
           StatusBar1(form.StatusBar1),
           PageControl1(form.PageControl1),
           TabSheetSrc(form.TabSheetSrc),
@@ -66,6 +68,8 @@ public:
     std::unique_ptr<TBitmap32>& SrcBitmap;
     std::unique_ptr<TBitmap32>& DstBitmap;
     TCutOutRect& CutOutRect;
+    // The window's clipboard; a test may put a fake of its own in its place.
+    std::unique_ptr<TClipboardSource>& Clipboard;
 
     QStatusBar* const StatusBar1;
     QTabWidget* const PageControl1;

@@ -1,5 +1,6 @@
 #include "document/ui/ClipboardPicture.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <cstring>
 
@@ -9,21 +10,48 @@ namespace {
 // How Qt hands a picture between windows of one process.
 const QString kQtImageFormat = QStringLiteral("application/x-qt-image");
 
+// Qt's image readers refuse pictures above a memory limit of their own, far
+// below ours. Every picture our buffers can hold must get through, also when
+// Qt decodes it at 64 bits per pixel (16-bit PNG), so the limit becomes twice
+// our largest pixel memory, in MiB.
+constexpr int kReaderLimitMiB = static_cast<int>(kMaxPixelBytes * 2 / (1024 * 1024));
+
+void RaiseReaderLimitOnce() {
+    static const bool raised = [] {
+        QImageReader::setAllocationLimit(kReaderLimitMiB);
+        return true;
+    }();
+    (void)raised;
+}
+
 }  // namespace
 
-QString FirstPictureFormat(const QMimeData& data) {
+QString FirstPictureFormat(const QStringList& formats) {
     const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
-    for (const QString& format : data.formats()) {
+    for (const QString& format : formats) {
         if (format == kQtImageFormat || readable.contains(format.toLatin1())) return format;
     }
     return {};
 }
 
+QString FirstPictureFormat(const QMimeData& data) { return FirstPictureFormat(data.formats()); }
+
+QImage ReadPictureBytes(const QByteArray& bytes) {
+    RaiseReaderLimitOnce();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The header's size, where the format has one, decides before decoding.
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !FitsPixelLimit(claimed.width(), claimed.height()))
+        throw PictureTooLarge(claimed.width(), claimed.height());
+    return reader.read();
+}
+
 QImage ReadClipboardPicture(const QMimeData& data, const QString& format) {
     if (format == kQtImageFormat) return qvariant_cast<QImage>(data.imageData());
-    QImage image;
-    image.loadFromData(data.data(format));
-    return image;
+    return ReadPictureBytes(data.data(format));
 }
 
 std::unique_ptr<TBitmap32> PictureOverBlack(const QImage& image) {

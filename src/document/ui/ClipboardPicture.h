@@ -1,18 +1,28 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QMimeData>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "bitmap/Bitmap32.h"
 
 namespace gazou {
 
-// The first format of data, in the clipboard's own order, that Qt can read
-// as a picture; empty when there is none.
+// The first of formats, in the clipboard's own order, that Qt can read as a
+// picture; empty when there is none.
+QString FirstPictureFormat(const QStringList& formats);
 QString FirstPictureFormat(const QMimeData& data);
-// The picture in format, or a null image when it holds none.
+
+// The picture encoded in bytes, its kind told by the content, or a null image
+// when they hold none. Pictures up to the pixel buffer's own size limit are
+// read; one whose header claims more raises TBitmapError "Picture too large:
+// W x H pixels" before any pixel memory is taken.
+QImage ReadPictureBytes(const QByteArray& bytes);
+// The picture in format, or a null image when it holds none; raises as
+// ReadPictureBytes.
 QImage ReadClipboardPicture(const QMimeData& data, const QString& format);
 
 // The picture at its own size drawn over black, so transparent parts are

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# A clipboard owner that stops answering (kill -STOP on the xclip that owns
+# the clipboard) must not hold the window up: the Edit menu opens as fast as
+# with a live owner, showing the same entries, and Paste gives up after about
+# a second with a message, keeping the picture pasted before; once the owner
+# goes on, Paste takes its picture. (Waiting on Qt's own clipboard, the menu
+# took 5 s and Paste 10 s.)
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@" clipboard-stuck-owner
+
+# Two pictures of one size, told apart by their colours and shapes.
+picture=$WORK/picture.png
+convert -size 400x260 gradient:'#2080e0-#e0a020' -fill '#c02060' -draw 'rectangle 40,40 159,139' -depth 8 "$picture"
+later=$WORK/later.png
+convert -size 400x260 gradient:'#e0e020-#20a040' -fill '#2020c0' -draw 'circle 300,150 360,150' -depth 8 "$later"
+
+clipboard_offers_png() {
+    timeout 5 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png
+}
+# offer FILE: another program takes the clipboard over and offers FILE; sets OWNER.
+offer() {
+    xclip -quiet -selection clipboard -t image/png -i "$1" >>"$WORK/xclip.log" 2>&1 &
+    OWNER=$!
+    SERVER_PIDS+=("$OWNER")
+    # Our own question may come before xclip has taken the clipboard over.
+    wait_until "xclip to offer $1" owner_offers_png
+}
+owner_offers_png() {
+    clipboard_offers_png && [[ $(xclip -selection clipboard -t image/png -o 2>/dev/null | md5sum) == "$(md5sum <"$OFFERED")" ]]
+}
+OFFERED=$picture
+offer "$picture"
+
+start_gazou
+wait_until "the empty page to be painted white" empty_page_painted stuck-owner-startup
+read -r left top out_w out_h < <(fit_rect "$PAGE_W" "$PAGE_H" 400 260)
+picture_x=$((PAGE_X + left)) picture_y=$((PAGE_Y + top))
+expected=$WORK/expected.png
+convert "$picture" -scale "${out_w}x${out_h}!" "$expected"
+press "$MAIN_WINDOW" ctrl+v
+wait_until "the source page to show the pasted picture" \
+    screen_region_matches stuck-owner-pasted "$picture_x" "$picture_y" "$out_w" "$out_h" "$expected" 0.02
+
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+
+# open_edit_menu NAME: opens the Edit menu by its accelerator; sets MENU_MS to
+# the time from the key to the menu's window on the screen and keeps the
+# menu's picture as NAME, then closes the menu.
+open_edit_menu() {
+    local start menu
+    start=$(now_ms)
+    press "$MAIN_WINDOW" alt+e
+    wait_until "the Edit menu" other_window_visible "$GAZOU_TITLE"
+    MENU_MS=$(($(now_ms) - start))
+    menu=$(other_window "$GAZOU_TITLE")
+    wait_until "the Edit menu to settle" capture_window "$menu" "$ARTIFACTS/$1.png"
+    press "$menu" Escape
+    wait_window_closed "$GAZOU_TITLE"
+}
+
+# The same steps with a live and with a stopped owner, side by side, so the
+# machine's load cannot decide the outcome: a 5 s wait stands out from any load.
+# The stopped owner is a new one, whose formats gazou may not have learnt.
+open_edit_menu stuck-owner-menu-live
+live_ms=$MENU_MS
+OFFERED=$later
+offer "$later"
+kill -STOP "$OWNER"
+open_edit_menu stuck-owner-menu-stopped
+note "the Edit menu appeared after $live_ms ms with a live owner, $MENU_MS ms with a stopped one"
+((MENU_MS < live_ms + 2500)) || fail "with a stopped owner the Edit menu took $MENU_MS ms, $live_ms ms with a live one"
+[[ $(compare -metric AE "$ARTIFACTS/stuck-owner-menu-live.png" "$ARTIFACTS/stuck-owner-menu-stopped.png" null: 2>&1) == 0 ]] ||
+    fail "the Edit menu shows other entries with a stopped owner (see the stuck-owner-menu-*.png)"
+
+# message_after_key KEY: presses KEY and sets BOX_MS to the time until a
+# message box is on the screen.
+message_after_key() {
+    local start
+    start=$(now_ms)
+    press "$MAIN_WINDOW" "$1"
+    wait_until "a message after $1" other_window_visible "$GAZOU_TITLE"
+    BOX_MS=$(($(now_ms) - start))
+}
+
+# Paste waits 0.9 s for the owner, then says so. Beside it, the time a message
+# box takes without any clipboard (Save without a result) on the machine as it
+# is now: Paste must come within 3 s more than both together, which tells it
+# from the 10 s that Qt's clipboard waited, whatever the load.
+message_after_key ctrl+s
+save_ms=$BOX_MS
+expect_message stuck-owner-save 'Save Failure: DstBitmap is Empty'
+# The pointer rests on the page, clear of where the message box comes, and a
+# probe samples its cursor: Paste's wait shows the hourglass.
+xdotool mousemove --sync $((PAGE_X + 10)) $((PAGE_Y + 10))
+idle_cursor=$(cursor_now)
+start_cursor_watch stuck-owner-paste
+message_after_key ctrl+v
+paste_ms=$BOX_MS
+stop_cursor_watch
+note "Paste answered after $paste_ms ms; Save's message came after $save_ms ms"
+((paste_ms >= 900)) || fail "Paste answered after $paste_ms ms, without waiting for the owner"
+((paste_ms < save_ms + 900 + 3000)) || fail "Paste took $paste_ms ms to give up on a stopped owner"
+cut -d' ' -f2- "$CURSOR_WATCH_LOG" | grep -vxF -- "$idle_cursor" | grep -qv '^end' ||
+    fail "no busy cursor while Paste waited (samples: $CURSOR_WATCH_LOG)"
+expect_message stuck-owner-message 'クリップボードが応答しません'
+wait_until "the source page to still show the picture pasted before" \
+    screen_region_matches stuck-owner-kept "$picture_x" "$picture_y" "$out_w" "$out_h" "$expected" 0.02
+
+# Once the owner goes on, Paste takes its picture.
+kill -CONT "$OWNER"
+convert "$later" -scale "${out_w}x${out_h}!" "$WORK/later-expected.png"
+press "$MAIN_WINDOW" ctrl+v
+wait_until "the source page to show the owner's picture" \
+    screen_region_matches stuck-owner-later "$picture_x" "$picture_y" "$out_w" "$out_h" "$WORK/later-expected.png" 0.02
+[[ -z $(other_window "$GAZOU_TITLE") ]] || fail "a message came with a live owner"
+
+quit_with_alt_f4

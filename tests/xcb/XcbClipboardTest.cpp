@@ -1,0 +1,258 @@
+// The X clipboard read on our own connection, against fake owners on a real
+// X server (the test runs on its own Xvfb): pictures whole and in pieces,
+// owners that never answer or stall halfway, refuse, or offer no picture; and
+// the watch that keeps what the owner offers, also across changes of owner.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <thread>
+
+#include "document/ui/XcbClipboardSource.h"
+#include "xcb/FakeSelectionOwner.h"
+
+namespace gazou {
+
+// Names in test failures.
+std::ostream& operator<<(std::ostream& out, TClipboardOffer offer) {
+    switch (offer) {
+        case TClipboardOffer::Unknown: return out << "Unknown";
+        case TClipboardOffer::Picture: return out << "Picture";
+        case TClipboardOffer::NoPicture: return out << "NoPicture";
+    }
+    return out << static_cast<int>(offer);
+}
+std::ostream& operator<<(std::ostream& out, TClipboardPictureRead::TOutcome outcome) {
+    switch (outcome) {
+        case TClipboardPictureRead::TOutcome::NoPicture: return out << "NoPicture";
+        case TClipboardPictureRead::TOutcome::Picture: return out << "Picture";
+        case TClipboardPictureRead::TOutcome::NoAnswer: return out << "NoAnswer";
+    }
+    return out << static_cast<int>(outcome);
+}
+
+namespace test {
+namespace {
+
+using namespace std::chrono_literals;
+using TOutcome = TClipboardPictureRead::TOutcome;
+
+// Short, so that the cases that wait it out stay quick.
+constexpr std::chrono::milliseconds kSilence{300};
+
+QImage Noise(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, 0xFF000000u | (state >> 8));
+        }
+    return image;
+}
+
+QByteArray Png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw std::runtime_error("the test picture could not be encoded");
+    return bytes;
+}
+
+struct TTimedRead {
+    TClipboardPictureRead Read;
+    std::chrono::milliseconds Took;
+};
+
+TTimedRead TimedRead(TXcbConnection& connection) {
+    const auto start = TSteadyClock::now();
+    TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
+    return {read, std::chrono::duration_cast<std::chrono::milliseconds>(TSteadyClock::now() - start)};
+}
+
+TEST(XcbClipboardRead, PicturesComeWholeOrInPiecesAndDecodeToThePicture) {
+    TXcbConnection connection;
+    const QImage small = Noise(40, 30);
+    const QImage large = Noise(700, 500);  // about 1 MB of PNG: many pieces
+    const struct {
+        const char* name;
+        QImage picture;
+        int pieceBytes;
+    } cases[] = {
+        {"whole", small, 0},
+        {"in pieces", large, 64 * 1024},
+        {"in pieces of one byte", small, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOwnerScript script;
+        script.Formats = {{"UTF8_STRING", "text"}, {"image/png", Png(c.picture)}, {"image/bmp", "unused"}};
+        script.PieceBytes = c.pieceBytes;
+        const TFakeSelectionOwner owner(script);
+        const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
+        ASSERT_EQ(read.Outcome, TOutcome::Picture);
+        EXPECT_EQ(read.Image.convertToFormat(QImage::Format_RGB32), c.picture);
+        EXPECT_EQ(owner.ContentAnswers(), 1);
+    }
+}
+
+// Waits, generously, until condition holds; false when it never does.
+template <class Condition>
+bool Eventually(Condition condition) {
+    const auto deadline = TSteadyClock::now() + 20s;
+    while (!condition()) {
+        if (TSteadyClock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(XcbClipboardRead, AnOwnerThatStopsAnsweringIsGivenUpAfterTheSilence) {
+    const QByteArray picture = Png(Noise(300, 300));
+    const struct {
+        const char* name;
+        bool silent;
+        int piecesBeforeStall;
+        std::chrono::milliseconds delay;
+    } cases[] = {
+        {"silent from the start", true, -1, 0ms},
+        {"stalls halfway through the pieces", false, 3, 0ms},
+        {"answers only after the silence", false, -1, 2 * kSilence},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TXcbConnection connection;
+        TOwnerScript script;
+        script.Formats = {{"image/png", picture}};
+        script.Silent = c.silent;
+        script.PieceBytes = 4096;
+        script.PiecesBeforeStall = c.piecesBeforeStall;
+        script.Delay = c.delay;
+        const TFakeSelectionOwner owner(script);
+        const TTimedRead timed = TimedRead(connection);
+        EXPECT_EQ(timed.Read.Outcome, TOutcome::NoAnswer);
+        EXPECT_TRUE(timed.Read.Image.isNull());
+        EXPECT_GE(timed.Took, kSilence);
+    }
+}
+
+TEST(XcbClipboardRead, AnOwnerThatAnswersLateFindsTheWindowItWasGiven) {
+    TXcbConnection connection;
+    TOwnerScript script;
+    script.Formats = {{"image/png", Png(Noise(5, 5))}};
+    script.Delay = 2 * kSilence;
+    const TFakeSelectionOwner late(script);
+    EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoAnswer);
+    EXPECT_EQ(connection.AbandonedRequestWindows(), 1u);
+    ASSERT_TRUE(Eventually([&] { return late.Answers() == 1; }));
+    EXPECT_EQ(late.Errors(), 0) << "the owner wrote to a window that had gone";
+    // The next read takes the late answer and closes that window; its own
+    // request, late again, leaves one window waiting.
+    EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoAnswer);
+    EXPECT_EQ(connection.AbandonedRequestWindows(), 1u);
+}
+
+TEST(XcbClipboardRead, NoPictureOfferedOrGivenEndsWithoutOne) {
+    TXcbConnection connection;
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, QByteArray>> formats;
+        bool refusesContent;
+        TOutcome outcome;
+    } cases[] = {
+        {"text only", {{"UTF8_STRING", "hello"}, {"text/plain", "hello"}}, false, TOutcome::NoPicture},
+        {"nothing at all", {}, false, TOutcome::NoPicture},
+        {"a picture format holding no picture", {{"image/png", "not a png"}}, false, TOutcome::Picture},
+        {"a picture format offered, then refused", {{"image/png", Png(Noise(4, 4))}}, true, TOutcome::Picture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOwnerScript script;
+        script.Formats = c.formats;
+        script.RefusesContent = c.refusesContent;
+        const TFakeSelectionOwner owner(script);
+        const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
+        EXPECT_EQ(read.Outcome, c.outcome);
+        EXPECT_TRUE(read.Image.isNull());
+    }
+    // Once the last owner has gone, the clipboard is empty.
+    EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoPicture);
+}
+
+// Waits, generously, until the watch has kept more than `after` answers; the
+// answer it keeps then.
+std::optional<TClipboardOffer> NextOffer(const TXcbClipboardWatch& watch, uint64_t after) {
+    if (!Eventually([&] { return watch.Answers() > after; })) return std::nullopt;
+    return watch.Offer();
+}
+
+TEST(XcbClipboardWatch, KeepsWhatEachNewOwnerOffersAndNeverAsksTwice) {
+    TXcbClipboardWatch watch(kSilence);
+    ASSERT_TRUE(watch.Running());
+    uint64_t answers = 0;
+    // An empty clipboard at the start.
+    EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::NoPicture);
+    answers = watch.Answers();
+
+    {
+        const TFakeSelectionOwner picture(TOwnerScript{{{"TIMESTAMP", ""}, {"image/png", Png(Noise(2, 2))}}});
+        EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::Picture);
+        answers = watch.Answers();
+        {
+            TOwnerScript text;
+            text.Formats = {{"UTF8_STRING", "x"}};
+            const TFakeSelectionOwner next(text);
+            EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::NoPicture);
+            answers = watch.Answers();
+        }
+        // The owner left; the clipboard is empty.
+        EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::NoPicture);
+        answers = watch.Answers();
+        EXPECT_EQ(picture.ContentAnswers(), 0) << "the watch asked for content, not for the list of formats";
+    }
+    TOwnerScript stuck;
+    stuck.Formats = {{"image/png", "unused"}};
+    stuck.Silent = true;
+    const TFakeSelectionOwner silent(stuck);
+    EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::Unknown);
+}
+
+TEST(XcbClipboardWatch, ALateAnswerOfAnEarlierOwnerDoesNotCount) {
+    TXcbClipboardWatch watch(kSilence);
+    ASSERT_TRUE(watch.Running());
+    ASSERT_TRUE(NextOffer(watch, 0).has_value());
+    uint64_t answers = watch.Answers();
+    // The first owner answers (a picture) half a silence too late: while the
+    // watch waits for the next owner, which is slow as well, but in time.
+    TOwnerScript slow;
+    slow.Formats = {{"image/png", "unused"}};
+    slow.Delay = kSilence * 3 / 2;
+    const TFakeSelectionOwner late(slow);
+    EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::Unknown);
+    answers = watch.Answers();
+    TOwnerScript text;
+    text.Formats = {{"UTF8_STRING", "x"}};
+    text.Delay = kSilence * 5 / 6;
+    const TFakeSelectionOwner next(text);
+    EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::NoPicture);
+    answers = watch.Answers();
+    ASSERT_TRUE(Eventually([&] { return late.Answers() == 1; }));
+    EXPECT_EQ(watch.Offer(), TClipboardOffer::NoPicture);
+    EXPECT_EQ(watch.Answers(), answers);
+    EXPECT_EQ(late.Errors(), 0) << "the owner wrote to a window that had gone";
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace gazou
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
