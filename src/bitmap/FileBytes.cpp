@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -106,12 +107,32 @@ public:
         Kept = ::rename(Path.c_str(), target.c_str()) == 0;
         return Kept;
     }
+    // Gives the file the name target unless that name exists; 0 or the errno.
+    int LinkAs(const std::string& target) {
+        if (::renameat2(AT_FDCWD, Path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            Kept = true;
+            return 0;
+        }
+        // File systems without the no-replace rename (NFS, some FUSE ones)
+        // still make a hard link only under a free name; the temporary name
+        // is then removed as usual.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+        return ::link(Path.c_str(), target.c_str()) == 0 ? 0 : errno;
+    }
 
 private:
     std::string Path;
     TFileDescriptor Fd;
     bool Kept = false;
 };
+
+// Writes bytes into temporary and makes them durable; raises on failure.
+void FillTemporaryFile(TTemporaryFile& temporary, const std::vector<uint8_t>& bytes, const std::string& fileName) {
+    TFileDescriptor& file = temporary.File();
+    // fsync before the rename: otherwise a crash can leave the new name with no data.
+    if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || ::fsync(file.Get()) != 0 || !file.Close())
+        Fail("Unable to write file", fileName);
+}
 
 }  // namespace
 
@@ -141,15 +162,21 @@ void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_
     const std::string target = ReplacedPath(fileName);
     TTemporaryFile temporary(target);
     if (!temporary.Created()) Fail("Unable to create file", fileName);
-    TFileDescriptor& file = temporary.File();
     struct stat existing {};
     const bool keepMode = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    if (keepMode && ::fchmod(file.Get(), existing.st_mode & 07777) != 0)
+    if (keepMode && ::fchmod(temporary.File().Get(), existing.st_mode & 07777) != 0)
         Fail("Unable to create file", fileName);
-    // fsync before the rename: otherwise a crash can leave the new name with no data.
-    if (!WriteAll(file.Get(), bytes.data(), bytes.size()) || ::fsync(file.Get()) != 0 || !file.Close())
-        Fail("Unable to write file", fileName);
+    FillTemporaryFile(temporary, bytes, fileName);
     if (!temporary.RenameTo(target)) Fail("Unable to create file", fileName);
+}
+
+void CreateFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+    TTemporaryFile temporary(fileName);
+    if (!temporary.Created()) Fail("Unable to create file", fileName);
+    FillTemporaryFile(temporary, bytes, fileName);
+    const int error = temporary.LinkAs(fileName);
+    if (error == EEXIST) throw TFileExistsError("File exists " + Quoted(fileName));
+    if (error != 0) Fail("Unable to create file", fileName);
 }
 
 }  // namespace gazou

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/Bitmap32.h"
+
 namespace gazou {
 
 // All bytes of a file. Raises TBitmapError: "Unable to open file "NAME"" when it
@@ -19,5 +21,17 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // TBitmapError is raised: "Unable to create file "NAME"" when the file cannot be
 // made or put in place, "Unable to write file "NAME"" when writing fails.
 void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
+
+// Raised by CreateFileAtomically when its name is taken.
+class TFileExistsError : public TBitmapError {
+public:
+    using TBitmapError::TBitmapError;
+};
+
+// As ReplaceFileAtomically, but never replaces anything: the complete new file
+// takes the name in one step that fails when the name exists, as anything (a
+// symbolic link is not followed, a dangling one counts). Then the temporary
+// file is removed and TFileExistsError is raised: "File exists "NAME"".
+void CreateFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
 
 }  // namespace gazou
