@@ -1,0 +1,102 @@
+#include <QFile>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "bitmap/JpegCodec.h"
+#include "gui/FakeDialogs.h"
+#include "unit/TestPictures.h"
+#include "view/ui/PaintBox.h"
+
+namespace gazou::test {
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The result page made exactly width x height by resizing the window around it.
+void SetResultPageSize(TForm1& form, int width, int height) {
+    form.PageControl1->setCurrentWidget(form.TabSheetDst);
+    TWindowFixture::Settle();
+    form.resize(form.width() + width - form.PaintBoxDst->width(), form.height() + height - form.PaintBoxDst->height());
+    TWindowFixture::Settle();
+    ASSERT_EQ(form.PaintBoxDst->width(), width);
+    ASSERT_EQ(form.PaintBoxDst->height(), height);
+}
+
+struct TWindowCommands {
+    const char* name;
+    std::vector<TAction* TForm1::*> turns;
+    std::optional<TCutOutRect> cut;
+    TAction* TForm1::*make;
+    TAction* TForm1::*view;
+    QStringList batchOptions;
+};
+
+// The window's Save after Open, the turns, the frame, Make and View, against
+// gazou-batch --fit with the result page's size and the same commands.
+TEST(BatchIdentity, FitWritesTheBytesOfTheWindowsSave) {
+    TWindowFixture fixture;
+    TForm1& form = fixture.Form();
+    SetResultPageSize(form, 480, 300);
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    {
+        const std::vector<uint8_t> bytes = EncodeJpeg(*RandomPicture(1037, 611, 12), 90);
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    }
+    const TWindowCommands cases[] = {
+        {"copy, shrunk", {}, std::nullopt, &TForm1::ActionMakeNoEffect, &TForm1::ActionViewNone, {}},
+        {"monochrome, turned right", {&TForm1::ActionRotateRight}, std::nullopt, &TForm1::ActionMakeMonochrome,
+         &TForm1::ActionViewNone, {"--effect=monochrome", "--turn=right"}},
+        {"negative, cut, dark frame", {}, TCutOutRect{-0.5L, -0.75L, 0.25L, 0.5L}, &TForm1::ActionMakeNegative,
+         &TForm1::ActionViewDarkFrame, {"--effect=negative", "--cut=-0.5,-0.75,0.25,0.5", "--frame=dark"}},
+        {"rigid, turned left, cut enlarged", {&TForm1::ActionRotateLeft}, TCutOutRect{0.5L, 0.5L, 1, 1},
+         &TForm1::ActionMakeRigid, &TForm1::ActionViewNone, {"--effect=rigid", "--turn=left", "--cut=0.5,0.5,1,1"}},
+        {"vivid, white frame", {}, std::nullopt, &TForm1::ActionMakeVividExample1, &TForm1::ActionViewWhiteFrame,
+         {"--effect=vivid", "--frame=white"}},
+        {"gunya, half turn, cut, dark frame", {&TForm1::ActionRotateRight, &TForm1::ActionRotateRight},
+         TCutOutRect{-1, -0.5L, 0.75L, 1}, &TForm1::ActionMakeGunya, &TForm1::ActionViewDarkFrame,
+         {"--effect=gunya", "--turn=half", "--cut=-1,-0.5,0.75,1", "--frame=dark"}},
+    };
+    int index = 0;
+    for (const TWindowCommands& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.Dialogs().OpenAnswers.push_back(photo);
+        fixture.PressKey(Qt::Key_O, Qt::ControlModifier);
+        for (TAction* TForm1::*turn : c.turns) (form.*turn)->Execute();
+        if (c.cut) {
+            form.ActionSelectAreaFree->Execute();
+            form.CutOutRect = *c.cut;
+        } else {
+            form.ActionAspectRatioNone->Execute();
+        }
+        (form.*c.make)->Execute();
+        (form.*c.view)->Execute();
+        ASSERT_TRUE(fixture.Dialogs().Messages.isEmpty()) << fixture.Dialogs().Messages.join(' ').toStdString();
+        const QString saved = folder.filePath(QStringLiteral("window-%1.jpg").arg(index));
+        fixture.Dialogs().SaveAnswers.push_back(saved);
+        fixture.PressKey(Qt::Key_S, Qt::ControlModifier);
+
+        const QString batchFolder = folder.filePath(QStringLiteral("batch-%1").arg(index++));
+        ASSERT_TRUE(QDir().mkpath(batchFolder));
+        QProcess batch;
+        batch.start(QStringLiteral(GAZOU_BATCH_PROGRAM),
+                    c.batchOptions + QStringList{"--fit=480x300", "-o", batchFolder, photo});
+        ASSERT_TRUE(batch.waitForFinished(60000));
+        ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+
+        const QByteArray windowBytes = FileBytes(saved);
+        ASSERT_FALSE(windowBytes.isEmpty());
+        EXPECT_TRUE(windowBytes == FileBytes(batchFolder + QStringLiteral("/photo.jpg")));
+    }
+    EXPECT_TRUE(fixture.Dialogs().ErrorReports.isEmpty()) << fixture.Dialogs().ErrorReports.join(' ').toStdString();
+}
+
+}  // namespace
+}  // namespace gazou::test
