@@ -174,40 +174,36 @@ check_stopped_cleanly() {
     [[ $WRITTEN -lt $TOTAL ]] || fail "the run was not stopped"
 }
 
+# stop_run EFFECT STATUS SIGNAL...: a run over INPUTS sent the signals once its
+# first output is there, then checked.
+stop_run() {
+    local effect=$1 status=$2 signal
+    shift 2
+    rm -f "$WORK"/out/*
+    start_batch --effect="$effect" -j 2 -o "$WORK/out" "${INPUTS[@]}"
+    wait_for_outputs 1
+    for signal in "$@"; do kill -"$signal" "$BATCH_PID"; done
+    check_stopped_cleanly "$status"
+    echo "-- $effect stopped by $*: $WRITTEN of $TOTAL written"
+}
+
 case_interrupt() {
     mkdir "$WORK/in" "$WORK/out"
     make_photo "$WORK/in/p.jpg" 1200 900 1
     TOTAL=30
-    local inputs=()
+    INPUTS=()
     for i in $(seq -w 1 $TOTAL); do
         ln "$WORK/in/p.jpg" "$WORK/in/$i.jpg" 2>/dev/null || cp "$WORK/in/p.jpg" "$WORK/in/$i.jpg"
-        inputs+=("$WORK/in/$i.jpg")
+        INPUTS+=("$WORK/in/$i.jpg")
     done
     rm "$WORK/in/p.jpg"
 
     # One Ctrl+C: the files in flight (two with -j 2) are finished and written.
-    start_batch --effect=rigid -j 2 -o "$WORK/out" "${inputs[@]}"
-    wait_for_outputs 1
-    kill -INT "$BATCH_PID"
-    check_stopped_cleanly 130
-    echo "-- one Ctrl+C: $WRITTEN of $TOTAL written"
-
+    stop_run rigid 130 INT
     # Two: the files in flight are abandoned unwritten.
-    rm -f "$WORK"/out/*
-    start_batch --effect=rigid -j 2 -o "$WORK/out" "${inputs[@]}"
-    wait_for_outputs 1
-    kill -INT "$BATCH_PID"
-    kill -INT "$BATCH_PID"
-    check_stopped_cleanly 130
-    echo "-- two Ctrl+C: $WRITTEN of $TOTAL written"
-
+    stop_run rigid 130 INT INT
     # SIGTERM, as a scheduler cancelling a job sends it: the same at once.
-    rm -f "$WORK"/out/*
-    start_batch --effect=gunya -j 2 -o "$WORK/out" "${inputs[@]}"
-    wait_for_outputs 1
-    kill -TERM "$BATCH_PID"
-    check_stopped_cleanly 143
-    echo "-- SIGTERM: $WRITTEN of $TOTAL written"
+    stop_run gunya 143 TERM
 }
 
 # On a terminal one line is redrawn in place and a summary closes the run.
