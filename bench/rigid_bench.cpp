@@ -5,6 +5,7 @@
 #include "BenchPictures.h"
 #include "oracle/RigidOracle.h"
 #include "processing/core/Rigid.h"
+#include "processing/core/RigidRules.h"
 
 #ifdef GAZOU_BENCH_OPENCV
 #include <opencv2/imgproc.hpp>

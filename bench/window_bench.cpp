@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 
 #include "BenchPictures.h"
-#include "app/ui/Form1.h"
+#include "gui/Form1Access.h"
 #include "processing/core/Rigid.h"
 #include "processing/ui/CancelDlg.h"
 #include "view/ui/PaintBox.h"
@@ -15,15 +15,15 @@
 namespace gazou::bench {
 namespace {
 
-// The main window, made by main() while the application object lives.
-TForm1* Window = nullptr;
+// The insides of the main window, made by main() while the application object lives.
+TForm1Access* Window = nullptr;
 
 // A shown main window with a 24-megapixel camera picture on the Src page,
 // sized so the fitted picture is about 1620 x 1080.
-TForm1& WindowWithCameraPicture() {
+TForm1Access& WindowWithCameraPicture() {
     if (Window->SrcBitmap->Empty()) {
-        Window->resize(1700, 1260);
-        Window->show();
+        Window->Window.resize(1700, 1260);
+        Window->Window.show();
         Window->SrcBitmap = PhotoLikePicture(6000, 4000);
         QCoreApplication::processEvents();
     }
@@ -32,7 +32,7 @@ TForm1& WindowWithCameraPicture() {
 
 // A repaint of the Src page as a frame drag causes it: the picture is unchanged.
 void SourcePageRepaintDuringDrag(benchmark::State& state) {
-    TForm1& form = WindowWithCameraPicture();
+    TForm1Access& form = WindowWithCameraPicture();
     form.PaintBoxSrc->repaint();
     for (auto _ : state) form.PaintBoxSrc->repaint();
     state.counters["box_width"] = form.PaintBoxSrc->width();
@@ -42,7 +42,7 @@ BENCHMARK(SourcePageRepaintDuringDrag)->Unit(benchmark::kMillisecond)->MinTime(1
 
 // The first paint after the picture changed: the shrink is done again.
 void SourcePagePaintOfAChangedPicture(benchmark::State& state) {
-    TForm1& form = WindowWithCameraPicture();
+    TForm1Access& form = WindowWithCameraPicture();
     for (auto _ : state) {
         form.SrcBitmap->MarkChanged();
         form.PaintBoxSrc->repaint();
@@ -75,7 +75,7 @@ public:
     TRunOnScreen(const TRunOnScreen&) = delete;
     TRunOnScreen& operator=(const TRunOnScreen&) = delete;
 
-    TForm1& Form;
+    TForm1Access& Form;
 };
 
 void RigidWithTheWindowsRowEvents(benchmark::State& state) {
@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     gazou::TForm1 window;
-    gazou::bench::Window = &window;
+    gazou::TForm1Access access(window);
+    gazou::bench::Window = &access;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,7 +2,7 @@
 #include <QScreen>
 
 #include "app/ui/Application.h"
-#include "app/ui/Form1.h"
+#include "app/Form1.h"
 
 int main(int argc, char** argv) {
     gazou::TApplication application(argc, argv);

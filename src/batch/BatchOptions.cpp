@@ -19,12 +19,13 @@ struct TNamed {
     T Value;
 };
 
-constexpr std::array<TNamed<TBatchEffect>, 6> kEffects{{{"copy", TBatchEffect::Copy},
-                                                        {"monochrome", TBatchEffect::Monochrome},
-                                                        {"negative", TBatchEffect::Negative},
-                                                        {"rigid", TBatchEffect::Rigid},
-                                                        {"vivid", TBatchEffect::Vivid},
-                                                        {"gunya", TBatchEffect::Gunya}}};
+// The effects of the Make menu under the names the command line gives them.
+constexpr std::array<TNamed<TEffectTag>, 6> kEffects{{{"copy", etNoEffect},
+                                                      {"monochrome", etMonochrome},
+                                                      {"negative", etNegative},
+                                                      {"rigid", etRigid},
+                                                      {"vivid", etVivid},
+                                                      {"gunya", etGunya}}};
 constexpr std::array<TNamed<TSurround>, 3> kFrames{
     {{"none", TSurround::None}, {"dark", TSurround::Dark}, {"white", TSurround::White}}};
 constexpr std::array<TNamed<TPictureTurn>, 3> kTurns{

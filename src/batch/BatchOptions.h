@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
-#include "processing/core/SourceArea.h"
-#include "view/core/FitGeometry.h"
+#include "bitmap/Rect.h"
+#include "processing/core/Effects.h"
+#include "view/core/CutOutRect.h"
 #include "view/core/FramedPicture.h"
 
 namespace gazou {
 
-enum class TBatchEffect { Copy, Monochrome, Negative, Rigid, Vivid, Gunya };
 enum class TPictureTurn { None, Right, Left, Half };
 
 // What is done to every picture, in the window's order: turn, cut, fit,
@@ -20,7 +20,7 @@ struct TPictureSteps {
     TPictureTurn Turn = TPictureTurn::None;
     std::optional<TCutOutRect> Cut;  // none: the whole picture
     std::optional<TSize> Fit;        // the result page's size; none: full size
-    TBatchEffect Effect = TBatchEffect::Copy;
+    TEffectTag Effect = etNoEffect;
     TSurround Frame = TSurround::None;
 };
 

@@ -6,29 +6,14 @@
 #include "bitmap/JpegCodec.h"
 #include "document/core/HalfTurn.h"
 #include "document/core/Rotation.h"
-#include "processing/core/ColourEffects.h"
-#include "processing/core/Gunya.h"
-#include "processing/core/Rigid.h"
-#include "processing/core/SourceArea.h"
+#include "processing/core/Effects.h"
+#include "processing/core/OutputSize.h"
+#include "view/core/CutOutRect.h"
 #include "view/core/SurroundFrames.h"
 
 namespace gazou {
 
 namespace {
-
-using TEffectKernel = void (*)(TBitmap32&, const TRowHook&);
-
-TEffectKernel KernelOf(TBatchEffect effect) {
-    switch (effect) {
-        case TBatchEffect::Copy: return nullptr;
-        case TBatchEffect::Monochrome: return &ApplyMonochrome;
-        case TBatchEffect::Negative: return &ApplyNegative;
-        case TBatchEffect::Rigid: return &ApplyRigid;
-        case TBatchEffect::Vivid: return &ApplyVivid;
-        case TBatchEffect::Gunya: return &ApplyGunya;
-    }
-    return nullptr;
-}
 
 void Turn(TBitmap32& picture, TPictureTurn turn) {
     switch (turn) {
@@ -74,9 +59,10 @@ bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& 
     Turn(picture, steps.Turn);
     CutAndFit(picture, steps);
     if (picture.Empty()) return true;
-    if (const TEffectKernel kernel = KernelOf(steps.Effect)) {
+    const TEffect* effect = FindEffect(steps.Effect);
+    if (effect && effect->Kernel) {
         bool stopped = false;
-        kernel(picture, [&](int32_t y) {
+        effect->Kernel(picture, [&](int32_t y) {
             stopped = !onRow(y);
             return !stopped;
         });

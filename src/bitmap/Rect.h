@@ -16,6 +16,12 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+struct TSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    friend bool operator==(const TSize&, const TSize&) = default;
+};
+
 // Colours handed to drawing operations: 0x00BBGGRR, red in the lowest byte.
 using TColor = uint32_t;
 inline constexpr TColor clBlack = 0x000000;

@@ -230,8 +230,8 @@ case_progress_on_terminal() {
     text=$(cat "$WORK/typescript")
     [[ $text == *$'\r\e[Kgazou-batch: '"$WORK/in/7.jpg: JPEG error"$'\r\n'* ]] ||
         fail "the failure is not shown apart: $(cat -v "$WORK/typescript")"
-    grep -Eq $'\r\e\\[K6 of 7 files written, 1 failed, in [0-9]+:[0-9]{2}\r?$' "$WORK/typescript" ||
-        fail "no closing summary: $(cat -v "$WORK/typescript")"
+    tr '\r' '\n' <"$WORK/typescript" | sed 's/\x1b\[K//g' |
+        grep -Eqx '6 of 7 files written, 1 failed, in [0-9]+:[0-9]{2}' || fail "no closing summary: $(cat -v "$WORK/typescript")"
     # Every redrawn line stays short of the 80th column.
     local longest
     longest=$(grep -v '^Script ' "$WORK/typescript" | tr '\r' '\n' | sed 's/\x1b\[K//g' | awk '{ if (length > m) m = length } END { print m }')

@@ -116,7 +116,6 @@ start_gazou() {
         cd "$WORK" || exit
         unset WAYLAND_DISPLAY
         export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
-        export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
         exec "$GAZOU"
     ) >"$WORK/gazou.log" 2>&1 &
     GAZOU_PID=$!
@@ -219,7 +218,7 @@ quit_with_alt_f4() {
     local status=0
     wait "$pid" || status=$?
     [[ $status -eq 0 ]] || fail "gazou exited with status $status after Alt+F4"
-    if grep -qE 'ERROR: AddressSanitizer|runtime error:' "$WORK/gazou.log"; then
+    if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$WORK/gazou.log"; then
         fail "gazou reported a sanitizer error"
     fi
     note "gazou exited with status 0 after Alt+F4"

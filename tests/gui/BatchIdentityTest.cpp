@@ -18,10 +18,11 @@ QByteArray FileBytes(const QString& path) {
 }
 
 // The result page made exactly width x height by resizing the window around it.
-void SetResultPageSize(TForm1& form, int width, int height) {
+void SetResultPageSize(TForm1Access& form, int width, int height) {
     form.PageControl1->setCurrentWidget(form.TabSheetDst);
     TWindowFixture::Settle();
-    form.resize(form.width() + width - form.PaintBoxDst->width(), form.height() + height - form.PaintBoxDst->height());
+    form.Window.resize(form.Window.width() + width - form.PaintBoxDst->width(),
+                       form.Window.height() + height - form.PaintBoxDst->height());
     TWindowFixture::Settle();
     ASSERT_EQ(form.PaintBoxDst->width(), width);
     ASSERT_EQ(form.PaintBoxDst->height(), height);
@@ -29,10 +30,10 @@ void SetResultPageSize(TForm1& form, int width, int height) {
 
 struct TWindowCommands {
     const char* name;
-    std::vector<TAction* TForm1::*> turns;
+    std::vector<TAction* const TForm1Access::*> turns;
     std::optional<TCutOutRect> cut;
-    TAction* TForm1::*make;
-    TAction* TForm1::*view;
+    TAction* const TForm1Access::*make;
+    TAction* const TForm1Access::*view;
     QStringList batchOptions;
 };
 
@@ -40,7 +41,7 @@ struct TWindowCommands {
 // gazou-batch --fit with the result page's size and the same commands.
 TEST(BatchIdentity, FitWritesTheBytesOfTheWindowsSave) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     SetResultPageSize(form, 480, 300);
     QTemporaryDir folder;
     const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
@@ -51,17 +52,17 @@ TEST(BatchIdentity, FitWritesTheBytesOfTheWindowsSave) {
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     }
     const TWindowCommands cases[] = {
-        {"copy, shrunk", {}, std::nullopt, &TForm1::ActionMakeNoEffect, &TForm1::ActionViewNone, {}},
-        {"monochrome, turned right", {&TForm1::ActionRotateRight}, std::nullopt, &TForm1::ActionMakeMonochrome,
-         &TForm1::ActionViewNone, {"--effect=monochrome", "--turn=right"}},
-        {"negative, cut, dark frame", {}, TCutOutRect{-0.5L, -0.75L, 0.25L, 0.5L}, &TForm1::ActionMakeNegative,
-         &TForm1::ActionViewDarkFrame, {"--effect=negative", "--cut=-0.5,-0.75,0.25,0.5", "--frame=dark"}},
-        {"rigid, turned left, cut enlarged", {&TForm1::ActionRotateLeft}, TCutOutRect{0.5L, 0.5L, 1, 1},
-         &TForm1::ActionMakeRigid, &TForm1::ActionViewNone, {"--effect=rigid", "--turn=left", "--cut=0.5,0.5,1,1"}},
-        {"vivid, white frame", {}, std::nullopt, &TForm1::ActionMakeVividExample1, &TForm1::ActionViewWhiteFrame,
+        {"copy, shrunk", {}, std::nullopt, &TForm1Access::ActionMakeNoEffect, &TForm1Access::ActionViewNone, {}},
+        {"monochrome, turned right", {&TForm1Access::ActionRotateRight}, std::nullopt, &TForm1Access::ActionMakeMonochrome,
+         &TForm1Access::ActionViewNone, {"--effect=monochrome", "--turn=right"}},
+        {"negative, cut, dark frame", {}, TCutOutRect{-0.5L, -0.75L, 0.25L, 0.5L}, &TForm1Access::ActionMakeNegative,
+         &TForm1Access::ActionViewDarkFrame, {"--effect=negative", "--cut=-0.5,-0.75,0.25,0.5", "--frame=dark"}},
+        {"rigid, turned left, cut enlarged", {&TForm1Access::ActionRotateLeft}, TCutOutRect{0.5L, 0.5L, 1, 1},
+         &TForm1Access::ActionMakeRigid, &TForm1Access::ActionViewNone, {"--effect=rigid", "--turn=left", "--cut=0.5,0.5,1,1"}},
+        {"vivid, white frame", {}, std::nullopt, &TForm1Access::ActionMakeVividExample1, &TForm1Access::ActionViewWhiteFrame,
          {"--effect=vivid", "--frame=white"}},
-        {"gunya, half turn, cut, dark frame", {&TForm1::ActionRotateRight, &TForm1::ActionRotateRight},
-         TCutOutRect{-1, -0.5L, 0.75L, 1}, &TForm1::ActionMakeGunya, &TForm1::ActionViewDarkFrame,
+        {"gunya, half turn, cut, dark frame", {&TForm1Access::ActionRotateRight, &TForm1Access::ActionRotateRight},
+         TCutOutRect{-1, -0.5L, 0.75L, 1}, &TForm1Access::ActionMakeGunya, &TForm1Access::ActionViewDarkFrame,
          {"--effect=gunya", "--turn=half", "--cut=-1,-0.5,0.75,1", "--frame=dark"}},
     };
     int index = 0;
@@ -69,7 +70,7 @@ TEST(BatchIdentity, FitWritesTheBytesOfTheWindowsSave) {
         SCOPED_TRACE(c.name);
         fixture.Dialogs().OpenAnswers.push_back(photo);
         fixture.PressKey(Qt::Key_O, Qt::ControlModifier);
-        for (TAction* TForm1::*turn : c.turns) (form.*turn)->Execute();
+        for (TAction* const TForm1Access::*turn : c.turns) (form.*turn)->Execute();
         if (c.cut) {
             form.ActionSelectAreaFree->Execute();
             form.CutOutRect = *c.cut;

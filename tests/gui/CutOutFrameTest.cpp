@@ -2,6 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
 #include "unit/TestPictures.h"
 #include "view/core/CutOutDrag.h"
@@ -35,7 +36,7 @@ public:
 
 TEST(CutOutFrame, SelectAreaShowsTheFrameAroundTheWholePictureAndNoneHidesIt) {
     FrameFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     EXPECT_TRUE(form.ActionSelectAreaFree->Checked());
     EXPECT_FALSE(form.ActionAspectRatioNone->Checked());
     EXPECT_TRUE(form.Shape_CutOut->isVisible());
@@ -57,7 +58,7 @@ TEST(CutOutFrame, SelectAreaShowsTheFrameAroundTheWholePictureAndNoneHidesIt) {
 
 TEST(CutOutFrame, SelectAreaWithoutPictureChecksButKeepsFrameHiddenAndPage) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.PageControl1->setCurrentWidget(form.TabSheetDst);
     form.ActionSelectAreaFree->Execute();
     EXPECT_TRUE(form.ActionSelectAreaFree->Checked());
@@ -67,7 +68,7 @@ TEST(CutOutFrame, SelectAreaWithoutPictureChecksButKeepsFrameHiddenAndPage) {
 
 TEST(CutOutFrame, DraggingACornerResizesAndDraggingInsideMoves) {
     FrameFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     const int dw = fixture.Display.Width();
     const int dh = fixture.Display.Height();
 
@@ -103,7 +104,7 @@ TEST(CutOutFrame, DraggingACornerResizesAndDraggingInsideMoves) {
 
 TEST(CutOutFrame, HoverCursorsFollowTheCornerZones) {
     FrameFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     const int w = form.Shape_CutOut->width();
     const int h = form.Shape_CutOut->height();
     struct Case {
@@ -120,9 +121,9 @@ TEST(CutOutFrame, HoverCursorsFollowTheCornerZones) {
 
 TEST(CutOutFrame, ResizingTheWindowKeepsTheFrameOnTheSamePartOfThePicture) {
     FrameFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.CutOutRect = {0.0L, 0.0L, 1.0L, 1.0L};
-    form.resize(800, 700);
+    form.Window.resize(800, 700);
     TWindowFixture::Settle();
     EXPECT_EQ(form.CutOutRect, (TCutOutRect{0.0L, 0.0L, 1.0L, 1.0L}));
     const TRect display = FitRect(form.PaintBoxSrc->ClientRect(), {0, 0, 200, 200});
@@ -133,7 +134,7 @@ TEST(CutOutFrame, ResizingTheWindowKeepsTheFrameOnTheSamePartOfThePicture) {
 
 TEST(CutOutFrame, DoubleClickOnTheFrameShowsNoSizeReport) {
     FrameFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     QTest::mouseDClick(form.Shape_CutOut, Qt::LeftButton, {}, QPoint(form.Shape_CutOut->width() / 2, 20));
     EXPECT_TRUE(fixture.Dialogs().Messages.isEmpty());
     QTest::mouseDClick(form.PaintBoxSrc, Qt::LeftButton, {}, QPoint(1, 1));

@@ -28,7 +28,7 @@ struct Availability {
 };
 
 // Opens each menu's title click the way showing the menu does, then reads the entries.
-Availability MenusAsShown(TForm1& form) {
+Availability MenusAsShown(TForm1Access& form) {
     emit form.MenuItemFile->aboutToShow();
     emit form.MenuItemEdit->aboutToShow();
     emit form.MenuItemMake->aboutToShow();
@@ -44,7 +44,7 @@ Availability MenusAsShown(TForm1& form) {
 
 TEST(Availability, MenusGreyWhatCannotActAsTheDocumentChanges) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     Clipboard().setText(QStringLiteral("only text"));
     EXPECT_EQ(MenusAsShown(form), (Availability{false, false, false, false, false, false}));
 
@@ -72,7 +72,7 @@ TEST(Availability, MenusGreyWhatCannotActAsTheDocumentChanges) {
 
 TEST(PageSwitch, ShiftSpaceTogglesBetweenThePages) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     fixture.PressKey(Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetDst);
     fixture.PressKey(Qt::Key_Space, Qt::ShiftModifier);
@@ -81,7 +81,7 @@ TEST(PageSwitch, ShiftSpaceTogglesBetweenThePages) {
 
 TEST(SizeReport, DoubleClicksReportBothBuffersIncludingEmptyAndTurned) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     QTest::mouseDClick(form.PaintBoxSrc, Qt::LeftButton, {}, QPoint(5, 5));
     form.SrcBitmap = FlatPicture(640, 480, {0, 0, 0, 0});
     form.ActionRotateRight->Execute();
@@ -94,7 +94,7 @@ TEST(SizeReport, DoubleClicksReportBothBuffersIncludingEmptyAndTurned) {
 
 TEST(Rotation, TurnsClearTheResultResetTheFrameAndShowTheSource) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = RandomPicture(7, 3, 11);
     const auto original = form.SrcBitmap->Clone();
     form.ActionSelectAreaFree->Execute();
@@ -115,7 +115,7 @@ TEST(Rotation, TurnsClearTheResultResetTheFrameAndShowTheSource) {
 
 TEST(Rotation, WithoutPictureNothingChanges) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.DstBitmap = FlatPicture(2, 2, {0, 0, 0, 0});
     form.PageControl1->setCurrentWidget(form.TabSheetDst);
     form.ActionRotateLeft->Execute();
@@ -133,7 +133,7 @@ TEST(Clipboard, CopyWithoutResultLeavesTheClipboardAlone) {
 
 TEST(Clipboard, CopyThenPasteMakesTheFramedResultTheNewSource) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.DstBitmap = RandomPicture(33, 17, 4);
     const auto plain = form.DstBitmap->Clone();
     form.ActionViewWhiteFrame->Execute();
@@ -160,7 +160,7 @@ TEST(Clipboard, CopyThenPasteMakesTheFramedResultTheNewSource) {
 
 TEST(Clipboard, PastedTransparencyIsBlackAndOnePixelPicturesWork) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     QImage picture(4, 2, QImage::Format_ARGB32);
     picture.fill(QColor(255, 128, 0, 255));
     picture.setPixelColor(0, 0, QColor(255, 255, 255, 0));    // fully transparent
@@ -186,7 +186,7 @@ TEST(Clipboard, PastedTransparencyIsBlackAndOnePixelPicturesWork) {
 
 TEST(Clipboard, PasteOfTextOnlyResetsTheFrameAndChangesNothingElse) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = FlatPicture(10, 10, {5, 5, 5, 0});
     form.DstBitmap = FlatPicture(3, 3, {5, 5, 5, 0});
     form.CutOutRect = {0, 0, 1, 1};
@@ -200,7 +200,7 @@ TEST(Clipboard, PasteOfTextOnlyResetsTheFrameAndChangesNothingElse) {
 
 TEST(Clipboard, ReadableFormatWithoutAPictureReportsGraphicEmpty) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     auto* data = new QMimeData;  // the clipboard takes ownership
     data->setData(QStringLiteral("image/png"), QByteArray("not a png"));
     Clipboard().setMimeData(data);

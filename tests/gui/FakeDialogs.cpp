@@ -7,13 +7,16 @@
 namespace gazou::test {
 
 TWindowFixture::TWindowFixture()
-    : Previous(SetUserDialogs(std::make_unique<TFakeDialogs>(State))), Window(std::make_unique<TForm1>()) {
+    : Previous(SetUserDialogs(std::make_unique<TFakeDialogs>(State))),
+      Window(std::make_unique<TForm1>()),
+      Access(std::make_unique<TForm1Access>(*Window)) {
     Window->show();
     if (!QTest::qWaitForWindowExposed(Window.get())) throw std::runtime_error("the window was never shown");
     Settle();
 }
 
 TWindowFixture::~TWindowFixture() {
+    Access.reset();
     Window.reset();
     SetUserDialogs(std::move(Previous));
 }

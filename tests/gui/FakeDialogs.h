@@ -7,8 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/ui/Form1.h"
 #include "app/ui/UserDialogs.h"
+#include "gui/Form1Access.h"
 
 namespace gazou::test {
 
@@ -47,9 +47,11 @@ public:
 
 private:
     static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
-        if (answers.empty()) return std::nullopt;
-        auto answer = answers.front();
-        answers.pop_front();
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            answer.swap(answers.front());
+            answers.pop_front();
+        }
         return answer;
     }
     std::shared_ptr<TFakeDialogsState> State;
@@ -60,7 +62,8 @@ class TWindowFixture {
 public:
     TWindowFixture();
     ~TWindowFixture();
-    TForm1& Form() { return *Window; }
+    // The window's insides; Form().Window is the window itself.
+    TForm1Access& Form() { return *Access; }
     TFakeDialogsState& Dialogs() { return *State; }
     // A key press on the active window, as a person would type it.
     void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers);
@@ -71,6 +74,7 @@ private:
     std::shared_ptr<TFakeDialogsState> State = std::make_shared<TFakeDialogsState>();
     std::unique_ptr<TUserDialogs> Previous;
     std::unique_ptr<TForm1> Window;
+    std::unique_ptr<TForm1Access> Access;
 };
 
 }  // namespace gazou::test

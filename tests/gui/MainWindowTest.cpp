@@ -3,10 +3,14 @@
 #include <QTest>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <span>
 #include <stdexcept>
 
 #include "app/ui/Application.h"
 #include "gui/FakeDialogs.h"
+#include "processing/core/Effects.h"
+#include "processing/ui/CancelDlg.h"
+#include "unit/TestPictures.h"
 #include "view/ui/CutOutShape.h"
 #include "view/ui/PaintBox.h"
 
@@ -26,8 +30,8 @@ QStringList EntryTexts(QMenu* menu) {
 
 TEST(MainWindow, StartsWithTitleSourcePageHiddenFrameAndEmptyStatusBar) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Zunveld で画像処理ソフトを作りませんか？"));
+    TForm1Access& form = fixture.Form();
+    EXPECT_EQ(form.Window.windowTitle(), QStringLiteral("Zunveld で画像処理ソフトを作りませんか？"));
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetSrc);
     EXPECT_EQ(form.PageControl1->tabText(0), QStringLiteral("処理前"));
     EXPECT_EQ(form.PageControl1->tabText(1), QStringLiteral("処理後"));
@@ -43,15 +47,15 @@ TEST(MainWindow, StartsWithTitleSourcePageHiddenFrameAndEmptyStatusBar) {
     EXPECT_FALSE(form.ActionViewDarkFrame->Checked());
     EXPECT_FALSE(form.ActionViewWhiteFrame->Checked());
     // The client area below the menu bar.
-    EXPECT_EQ(form.width(), 593);
-    EXPECT_EQ(form.height() - form.menuBar()->height(), 446);
+    EXPECT_EQ(form.Window.width(), 593);
+    EXPECT_EQ(form.Window.height() - form.Window.menuBar()->height(), 446);
 }
 
 TEST(MainWindow, MenusShowJapaneseCaptionsWithShortcutTexts) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     QStringList titles;
-    for (QAction* action : form.menuBar()->actions()) titles << action->text();
+    for (QAction* action : form.Window.menuBar()->actions()) titles << action->text();
     EXPECT_EQ(titles, (QStringList{"ファイル(&F)", "編集(&E)", "切出し枠(&S)", "画像処理の実行(&M)", "処理後の表示(&V)"}));
     EXPECT_EQ(EntryTexts(form.MenuItemFile), (QStringList{"開く(&O)\tCtrl+O", "保存(&S)\tCtrl+S", "-", "終了(&X)\tAlt+F4"}));
     EXPECT_EQ(EntryTexts(form.MenuItemEdit),
@@ -66,40 +70,30 @@ TEST(MainWindow, MenusShowJapaneseCaptionsWithShortcutTexts) {
     EXPECT_TRUE(form.MenuItemView->actions()[0]->isChecked());
 }
 
-TEST(MainWindow, ActionTableHasTagsGroupsAndShortcuts) {
+// Each entry of the Make menu, in menu order, runs the effect of that place
+// in the effect table on the scaled copy, and nothing else.
+TEST(MainWindow, MakeEntriesRunTheirEffectsInMenuOrder) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
-    struct Row {
-        TAction* action;
-        int tag;
-        int group;
-        QString shortcut;
-    };
-    const Row rows[] = {
-        {form.ActionOpen, 0, 0, "Ctrl+O"},        {form.ActionSave, 0, 0, "Ctrl+S"},
-        {form.ActionExit, 0, 0, "Alt+F4"},        {form.ActionCopy, 0, 0, "Ctrl+C"},
-        {form.ActionPaste, 0, 0, "Ctrl+V"},       {form.ActionRotateRight, 0, 0, ""},
-        {form.ActionRotateLeft, 0, 0, ""},        {form.Action_SwitchPage, 0, 0, "Shift+Space"},
-        {form.ActionMakeNoEffect, 1, 0, "Ctrl+P"}, {form.ActionMakeMonochrome, 2, 0, ""},
-        {form.ActionMakeNegative, 3, 0, ""},      {form.ActionMakeRigid, 4, 0, ""},
-        {form.ActionMakeVividExample1, 5, 0, ""}, {form.ActionMakeGunya, 99, 0, ""},
-        {form.ActionAspectRatioNone, 0, 200, ""}, {form.ActionSelectAreaFree, 0, 200, ""},
-        {form.ActionViewNone, 0, 100, ""},        {form.ActionViewDarkFrame, 0, 100, ""},
-        {form.ActionViewWhiteFrame, 0, 100, ""},
-    };
-    EXPECT_EQ(form.ActionList1.Actions().size(), std::size(rows));
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.action->objectName().toStdString());
-        EXPECT_EQ(row.action->Tag, row.tag);
-        EXPECT_EQ(row.action->GroupIndex, row.group);
-        EXPECT_EQ(row.action->ShortCut.toString(), row.shortcut);
+    TForm1Access& form = fixture.Form();
+    form.SrcBitmap = RandomPicture(48, 36, 17);
+    const QList<QAction*> entries = form.MenuItemMake->actions();
+    const std::span<const TEffect> effects = Effects();
+    ASSERT_EQ(static_cast<size_t>(entries.size()), effects.size());
+    for (size_t i = 0; i < effects.size(); ++i) {
+        SCOPED_TRACE(effects[i].Name);
+        form.ActionMakeNoEffect->Execute();
+        auto expected = form.DstBitmap->Clone();
+        if (effects[i].Kernel) effects[i].Kernel(*expected, [](int32_t) { return true; });
+        entries[static_cast<qsizetype>(i)]->trigger();
+        EXPECT_EQ(form.ProcessingResult(), prFinished);
+        EXPECT_TRUE(SamePixels(*form.DstBitmap, *expected));
     }
-    EXPECT_EQ(form.Action_SwitchPage->Caption(), QStringLiteral("Action_SwitchPage"));
+    EXPECT_TRUE(fixture.Dialogs().Messages.isEmpty());
 }
 
 TEST(MainWindow, CheckingAnActionOfAGroupUnchecksTheOthersOnly) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.ActionViewWhiteFrame->SetChecked(true);
     EXPECT_FALSE(form.ActionViewNone->Checked());
     EXPECT_TRUE(form.ActionViewWhiteFrame->Checked());
@@ -117,7 +111,7 @@ TEST(MainWindow, ErrorReportTextAddsFullStopAndTheTwoLines) {
 
 TEST(MainWindow, ExceptionFromAHandlerReachesTheErrorBoxAndOkLeavesTheWindowUsable) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.ActionOpen->OnExecute = [](TAction*) { throw std::runtime_error("Unable to open file \"/x\""); };
     fixture.Dialogs().ErrorReportAnswer = true;
     fixture.PressKey(Qt::Key_O, Qt::ControlModifier);

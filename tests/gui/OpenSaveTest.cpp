@@ -32,7 +32,7 @@ public:
 
 TEST(OpenCommand, OpensAJpegResetsTheFrameAndMovesBothDialogs) {
     OpenSaveFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.ActionSelectAreaFree->Execute();
     form.PageControl1->setCurrentWidget(form.TabSheetDst);
     form.CutOutRect = {0, 0, 1, 1};
@@ -59,7 +59,7 @@ TEST(OpenCommand, OpensAJpegResetsTheFrameAndMovesBothDialogs) {
 
 TEST(OpenCommand, FailedReadsReportTheLoaderMessageAndChangeOnlyTheDialogs) {
     OpenSaveFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     fixture.Open(fixture.WriteJpeg(QStringLiteral("good.jpg"), 20, 10));
     form.DstBitmap = FlatPicture(5, 5, {1, 1, 1, 0});
     form.PageControl1->setCurrentWidget(form.TabSheetDst);
@@ -87,7 +87,7 @@ TEST(OpenCommand, FailedReadsReportTheLoaderMessageAndChangeOnlyTheDialogs) {
 
 TEST(OpenCommand, ZeroLengthFileGivesAnEmptySourceAndHidesTheFrame) {
     OpenSaveFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.ActionSelectAreaFree->Execute();
     fixture.Open(fixture.WriteJpeg(QStringLiteral("good.jpg"), 20, 10));
     ASSERT_TRUE(form.Shape_CutOut->isVisible());
@@ -103,7 +103,7 @@ TEST(OpenCommand, ZeroLengthFileGivesAnEmptySourceAndHidesTheFrame) {
 
 TEST(OpenCommand, CancelledDialogChangesNothing) {
     OpenSaveFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     fixture.Dialogs().OpenAnswers.push_back(std::nullopt);
     form.ActionOpen->Execute();
     EXPECT_TRUE(form.OpenDialog1.InitialDir.isEmpty());
@@ -119,7 +119,7 @@ TEST(SaveCommand, WithoutResultReportsAndShowsNoDialog) {
 
 TEST(SaveCommand, WritesTheFramedPictureWhileTheResultStaysPlain) {
     OpenSaveFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.DstBitmap = FlatPicture(41, 31, {120, 160, 200, 0});
     const auto plain = form.DstBitmap->Clone();
     form.ActionViewDarkFrame->Execute();

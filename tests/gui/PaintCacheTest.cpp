@@ -6,6 +6,7 @@
 
 #include "bitmap/Stretch.h"
 #include "document/core/Rotation.h"
+#include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
 #include "processing/ui/CancelDlg.h"
 #include "unit/TestPictures.h"
@@ -39,9 +40,9 @@ std::unique_ptr<TBitmap32> Framed(const TBitmap32& picture, void (*frame)(TBitma
 // done so far, framed: the kept framed copy may not outlive a row.
 TEST(PaintCache, ResultPagePaintedDuringARunShowsTheNewRows) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     // A result large enough that the run lasts through several rounds of events.
-    form.resize(1200, 900);
+    form.Window.resize(1200, 900);
     TWindowFixture::Settle();
     form.SrcBitmap = RandomPicture(1200, 900, 5);
     form.ActionViewDarkFrame->Execute();
@@ -68,7 +69,7 @@ TEST(PaintCache, ResultPagePaintedDuringARunShowsTheNewRows) {
 
 TEST(PaintCache, ViewChoiceAndNewResultAreShownAtOnce) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = RandomPicture(120, 90, 6);
     form.ActionMakeNegative->Execute();
     TWindowFixture::Settle();
@@ -92,7 +93,7 @@ TEST(PaintCache, ViewChoiceAndNewResultAreShownAtOnce) {
 // box must replace it.
 TEST(PaintCache, SourcePageFollowsPictureAndBoxChanges) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = RandomPicture(1203, 801, 7);
     TWindowFixture::Settle();
     EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
@@ -105,7 +106,7 @@ TEST(PaintCache, SourcePageFollowsPictureAndBoxChanges) {
     RotateRight(*form.SrcBitmap);
     EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
 
-    form.resize(form.width() - 37, form.height() - 23);
+    form.Window.resize(form.Window.width() - 37, form.Window.height() - 23);
     TWindowFixture::Settle();
     EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
 }

@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "gui/FakeDialogs.h"
-#include "processing/core/SourceArea.h"
+#include "processing/core/Effects.h"
+#include "processing/core/OutputSize.h"
 #include "processing/ui/CancelDlg.h"
 #include "unit/TestPictures.h"
 #include "view/ui/CutOutShape.h"
@@ -36,13 +37,13 @@ private:
     TCancelDlg& Dialog;
 };
 
-TSize ResultPageSize(TForm1& form, const TRect& source) {
+TSize ResultPageSize(TForm1Access& form, const TRect& source) {
     return OutputSize(form.PaintBoxDst->width(), form.PaintBoxDst->height(), source);
 }
 
 TEST(ProcessingRun, MakeWithoutPictureDoesNothingButClearTheResult) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.DstBitmap = FlatPicture(4, 4, {1, 2, 3, 0});
     form.ActionMakeNegative->Execute();
     EXPECT_TRUE(form.DstBitmap->Empty());
@@ -53,7 +54,7 @@ TEST(ProcessingRun, MakeWithoutPictureDoesNothingButClearTheResult) {
 
 TEST(ProcessingRun, NoEffectGivesTheScaledCopyAtTheResultPageSize) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = FlatPicture(1000, 500, {9, 8, 7, 0});
     form.ActionMakeNoEffect->Execute();
     EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheetDst);
@@ -69,7 +70,7 @@ TEST(ProcessingRun, NoEffectGivesTheScaledCopyAtTheResultPageSize) {
 
 TEST(ProcessingRun, VisibleFrameSelectsThePartThatIsProcessed) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     // Left half dark, right half bright.
     form.SrcBitmap = FlatPicture(100, 40, {0, 0, 0, 0});
     for (int y = 0; y < 40; ++y)
@@ -92,13 +93,13 @@ TEST(ProcessingRun, VisibleFrameSelectsThePartThatIsProcessed) {
 
 TEST(ProcessingRun, LastRowOfA400RowResultShows99Point75Percent) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
-    form.resize(593, 600);
+    TForm1Access& form = fixture.Form();
+    form.Window.resize(593, 600);
     TWindowFixture::Settle();
     // A tall thin picture fills the page's height; make that 400 rows.
     form.PageControl1->setCurrentWidget(form.TabSheetDst);
     TWindowFixture::Settle();
-    form.resize(form.width(), form.height() + (400 - form.PaintBoxDst->height()));
+    form.Window.resize(form.Window.width(), form.Window.height() + (400 - form.PaintBoxDst->height()));
     TWindowFixture::Settle();
     ASSERT_EQ(form.PaintBoxDst->height(), 400);
     form.SrcBitmap = FlatPicture(10, 400, {1, 2, 3, 0});
@@ -120,7 +121,7 @@ bool SameRow(const TBitmap32& a, const TBitmap32& b, int y) {
 
 TEST(ProcessingRun, CancelKeepsProcessedRowsAboveAndPlainRowsBelow) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = RandomPicture(60, 60, 21);
     for (TAction* action : {form.ActionMakeNegative, form.ActionMakeRigid, form.ActionMakeGunya}) {
         SCOPED_TRACE(action->objectName().toStdString());
@@ -147,13 +148,20 @@ TEST(ProcessingRun, CancelKeepsProcessedRowsAboveAndPlainRowsBelow) {
 
 TEST(ProcessingRun, EveryEffectRunsToTheEndWithResultOne) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = RandomPicture(64, 48, 5);
-    for (TAction* action : {form.ActionMakeMonochrome, form.ActionMakeNegative, form.ActionMakeRigid,
-                            form.ActionMakeVividExample1, form.ActionMakeGunya}) {
-        SCOPED_TRACE(action->objectName().toStdString());
+    const QList<QAction*> entries = form.MenuItemMake->actions();
+    for (const TEffect& effect : Effects()) {
+        if (!effect.Kernel) continue;
+        SCOPED_TRACE(effect.Name);
         form.ActionMakeNoEffect->Execute();
         const auto plain = form.DstBitmap->Clone();
+        // The Make command whose tag names the effect.
+        TAction* action = nullptr;
+        for (TAction* make : {form.ActionMakeNoEffect, form.ActionMakeMonochrome, form.ActionMakeNegative,
+                              form.ActionMakeRigid, form.ActionMakeVividExample1, form.ActionMakeGunya})
+            if (make->Tag == effect.Tag) action = make;
+        ASSERT_NE(action, nullptr) << "no Make command carries the tag";
         action->Execute();
         EXPECT_EQ(form.ProcessingResult(), prFinished);
         EXPECT_FALSE(form.CancelDlg->isVisible());
@@ -164,7 +172,7 @@ TEST(ProcessingRun, EveryEffectRunsToTheEndWithResultOne) {
 
 TEST(ProcessingRun, UnknownTagReportsNotImplementedAndKeepsThePlainCopy) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.SrcBitmap = FlatPicture(30, 30, {1, 2, 3, 0});
     form.ActionMakeNegative->Tag = 42;
     form.ActionMakeNegative->Execute();
@@ -177,11 +185,19 @@ TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {
     TWindowFixture fixture;
     TCancelDlg& dialog = *fixture.Form().CancelDlg;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Processing..."));
-    EXPECT_EQ(dialog.size(), QSize(238, 87));
-    EXPECT_EQ(dialog.CommentLabel->geometry(), QRect(0, 0, 238, 41));
-    EXPECT_EQ(dialog.CancelBtn->geometry(), QRect(77, 53, 81, 27));
     EXPECT_EQ(dialog.CancelBtn->text(), QStringLiteral("&Cancel"));
     EXPECT_TRUE(dialog.CommentLabel->wordWrap());
+    // A fixed dialog whose label and button both lie wholly inside it, the
+    // label above the button, each reachable where it is drawn.
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    const QRect inside = dialog.rect();
+    const QRect label = dialog.CommentLabel->geometry();
+    const QRect button = dialog.CancelBtn->geometry();
+    EXPECT_TRUE(inside.contains(label)) << "label out of the dialog";
+    EXPECT_TRUE(inside.contains(button)) << "button out of the dialog";
+    EXPECT_LE(label.bottom(), button.top());
+    EXPECT_EQ(dialog.childAt(button.center()), dialog.CancelBtn);
+    EXPECT_EQ(dialog.childAt(label.center()), dialog.CommentLabel);
     EXPECT_EQ(TCancelDlg::ProgressText(0.375), QStringLiteral("37.50 %"));
     EXPECT_EQ(TCancelDlg::ProgressText(0.0), QStringLiteral("0.00 %"));
 

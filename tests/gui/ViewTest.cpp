@@ -3,8 +3,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
-#include "processing/core/SourceArea.h"
+#include "processing/core/OutputSize.h"
 #include "unit/TestPictures.h"
 #include "view/core/SurroundFrames.h"
 #include "view/ui/CutOutShape.h"
@@ -21,7 +22,7 @@ void PutPicture(std::unique_ptr<TBitmap32>& target, std::unique_ptr<TBitmap32> p
 
 TEST(SourcePage, ShowsThePictureFittedAndCentredOnWhite) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     // Red picture (blue, green, red bytes), much wider than the page.
     PutPicture(form.SrcBitmap, FlatPicture(400, 100, {0, 0, 255, 0}));
     form.PaintBoxSrc->update();
@@ -38,7 +39,7 @@ TEST(SourcePage, ShowsThePictureFittedAndCentredOnWhite) {
 
 TEST(SourcePage, FrameOutlineInvertsThePictureUnderIt) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     PutPicture(form.SrcBitmap, FlatPicture(300, 300, {0, 0, 255, 0}));
     form.ActionSelectAreaFree->Execute();
     TWindowFixture::Settle();
@@ -55,7 +56,7 @@ TEST(SourcePage, FrameOutlineInvertsThePictureUnderIt) {
 
 TEST(ResultPage, ViewChoiceFramesTheShownPictureButNeverTheResult) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.PageControl1->setCurrentWidget(form.TabSheetDst);
     TWindowFixture::Settle();
     const TSize size = OutputSize(form.PaintBoxDst->width(), form.PaintBoxDst->height(), {0, 0, 5, 5});
@@ -93,7 +94,7 @@ TEST(ResultPage, ViewChoiceFramesTheShownPictureButNeverTheResult) {
 
 TEST(ResultPage, ViewCommandWithoutResultOnlyMovesTheCheck) {
     TWindowFixture fixture;
-    TForm1& form = fixture.Form();
+    TForm1Access& form = fixture.Form();
     form.ActionViewDarkFrame->Execute();
     EXPECT_TRUE(form.ActionViewDarkFrame->Checked());
     EXPECT_FALSE(form.ActionViewNone->Checked());

@@ -1,16 +1,12 @@
 #include "oracle/ColourEffectsOracle.h"
 
-#include <algorithm>
+#include "processing/core/ColourRules.h"
 
 namespace gazou::oracle {
 
 namespace {
 
-int32_t GreyValue(const uint8_t* pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
-
-uint8_t VividChannel(int32_t c, int32_t avg) {
-    return static_cast<uint8_t>(std::clamp(c + (c - avg) / 2, 0, 255));
-}
+int32_t GreyOf(const uint8_t* pixel) { return GreyValue(pixel[0], pixel[1], pixel[2]); }
 
 template <typename PixelRule>
 void ApplyToEveryPixel(TBitmap32& bitmap, const TRowHook& onRow, PixelRule rule) {
@@ -26,21 +22,21 @@ void ApplyToEveryPixel(TBitmap32& bitmap, const TRowHook& onRow, PixelRule rule)
 
 void ApplyMonochrome(TBitmap32& bitmap, const TRowHook& onRow) {
     ApplyToEveryPixel(bitmap, onRow, [](uint8_t* pixel) {
-        const auto grey = static_cast<uint8_t>(GreyValue(pixel));
+        const auto grey = static_cast<uint8_t>(GreyOf(pixel));
         pixel[0] = pixel[1] = pixel[2] = grey;
     });
 }
 
 void ApplyNegative(TBitmap32& bitmap, const TRowHook& onRow) {
     ApplyToEveryPixel(bitmap, onRow, [](uint8_t* pixel) {
-        for (int channel = 0; channel < 3; ++channel) pixel[channel] = static_cast<uint8_t>(255 - pixel[channel]);
+        for (int channel = 0; channel < 3; ++channel) pixel[channel] = NegativeChannel(pixel[channel]);
     });
 }
 
 void ApplyVivid(TBitmap32& bitmap, const TRowHook& onRow) {
     ApplyToEveryPixel(bitmap, onRow, [](uint8_t* pixel) {
-        const int32_t avg = GreyValue(pixel);
-        for (int channel = 0; channel < 3; ++channel) pixel[channel] = VividChannel(pixel[channel], avg);
+        const int32_t grey = GreyOf(pixel);
+        for (int channel = 0; channel < 3; ++channel) pixel[channel] = VividChannel(pixel[channel], grey);
     });
 }
 

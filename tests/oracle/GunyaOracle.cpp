@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "processing/core/Gunya.h"
+#include "processing/core/GunyaRules.h"
 
 namespace gazou::oracle {
 

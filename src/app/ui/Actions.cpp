@@ -2,10 +2,9 @@
 
 namespace gazou {
 
-TAction::TAction(TActionList& list, QString name, QString category, QString caption,
-                 QKeySequence shortCut, int tag, int groupIndex, bool checked)
-    : Category(std::move(category)),
-      ShortCut(std::move(shortCut)),
+TAction::TAction(TActionList& list, QString name, QString caption, QKeySequence shortCut, int tag,
+                 int groupIndex, bool checked)
+    : ShortCut(std::move(shortCut)),
       Tag(tag),
       GroupIndex(groupIndex),
       List(list),

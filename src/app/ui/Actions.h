@@ -17,10 +17,9 @@ class TActionList;
 class TAction : public QObject {
     Q_OBJECT
 public:
-    TAction(TActionList& list, QString name, QString category, QString caption, QKeySequence shortCut,
-            int tag, int groupIndex, bool checked);
+    TAction(TActionList& list, QString name, QString caption, QKeySequence shortCut, int tag, int groupIndex,
+            bool checked);
 
-    QString Category;
     QKeySequence ShortCut;
     int Tag = 0;
     int GroupIndex = 0;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "processing/core/Gunya.h"
+#include "processing/core/GunyaRules.h"
 
 namespace gazou {
 
@@ -31,10 +31,6 @@ constexpr int32_t kLargestSafeSide = 1 << 20;
 // Adding and subtracting 1.5 * 2^52 rounds any double of magnitude below
 // 2^51 to an integer with halves to even, in plain arithmetic that vectorises.
 constexpr double kRoundingShift = 0x1.8p52;
-
-double SidePosition(int32_t index, int32_t length) {
-    return static_cast<double>(length - 2 * index - 1) / static_cast<double>(length - 1);
-}
 
 GAZOU_AVX2_CLONES void MapRowFast(const double* __restrict across, double u,
                                                                    int32_t y, int32_t width, int32_t height,
@@ -72,12 +68,12 @@ TGunyaMap::TGunyaMap(int32_t width, int32_t height)
       DoubleIsSafe(width <= kLargestSafeSide && height <= kLargestSafeSide),
       Across(static_cast<size_t>(width)),
       Unsure(static_cast<size_t>(width)) {
-    for (int32_t x = 0; x < width; ++x) Across[static_cast<size_t>(x)] = SidePosition(x, width);
+    for (int32_t x = 0; x < width; ++x) Across[static_cast<size_t>(x)] = SidePosition<double>(x, width);
 }
 
 void TGunyaMap::MapRow(int32_t y) {
     if (DoubleIsSafe) {
-        MapRowFast(Across.data(), SidePosition(y, Height), y, Width, Height, X.data(), Y.data(), Unsure.data());
+        MapRowFast(Across.data(), SidePosition<double>(y, Height), y, Width, Height, X.data(), Y.data(), Unsure.data());
     } else {
         std::fill(Unsure.begin(), Unsure.end(), uint8_t{1});
     }

@@ -1,6 +1,8 @@
 #include "processing/core/RigidFilter.h"
 
 #include "bitmap/CpuDispatch.h"
+#include "bitmap/PixelWord.h"
+#include "processing/core/RigidRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,20 +21,8 @@ namespace gazou {
 
 namespace {
 
-constexpr int32_t kReach = 4;
+constexpr int32_t kReach = kRigidReach;
 constexpr int kChannels = 3;
-
-constexpr int32_t AbsoluteValue(int32_t v) { return v < 0 ? -v : v; }
-
-// The neighbour weights by row distance d and column distance e, as
-// NeighbourWeight gives them.
-constexpr int32_t Weight(int32_t e, int32_t d) {
-    const int32_t major = std::max(AbsoluteValue(e), AbsoluteValue(d));
-    const int32_t minor = std::min(AbsoluteValue(e), AbsoluteValue(d));
-    if (major == 0) return 0;
-    const int32_t weight = 35 - (7 * major + (3 * minor * minor) / major);
-    return weight > 0 ? weight : 0;
-}
 
 // Horizontal pass over one channel: out[x] = sum over d, e of
 // weight(e, d) * folded_d[x + e], the weights being symmetric in e. The tap
@@ -45,9 +35,9 @@ GAZOU_AVX2_CLONES void WeighRow(const float* __restrict folded, size_t stride,
 #pragma GCC unroll 5
         for (int32_t d = 0; d <= kReach; ++d) {
             const float* q = folded + static_cast<size_t>(d) * stride + kReach + x;
-            sum += static_cast<float>(Weight(0, d)) * q[0];
+            sum += static_cast<float>(NeighbourWeight(0, d)) * q[0];
 #pragma GCC unroll 4
-            for (int32_t e = 1; e <= kReach; ++e) sum += static_cast<float>(Weight(e, d)) * (q[-e] + q[e]);
+            for (int32_t e = 1; e <= kReach; ++e) sum += static_cast<float>(NeighbourWeight(e, d)) * (q[-e] + q[e]);
         }
         out[x] = sum;
     }
@@ -142,7 +132,7 @@ void TRigidFilter::FillWeightSums(int32_t y) {
         int32_t sum = 0;
         for (int32_t d = -rowsAbove; d <= rowsBelow; ++d)
             for (int32_t e = -kReach; e <= kReach; ++e)
-                if (x + e >= 0 && x + e < Width) sum += Weight(e, d);
+                if (x + e >= 0 && x + e < Width) sum += NeighbourWeight(e, d);
         return static_cast<float>(sum);
     };
     const int32_t sideColumns = std::min(kReach, Width);
@@ -169,7 +159,8 @@ void TRigidFilter::CrispRow(TBitmap32& picture, int32_t y) {
     const uint8_t* green = blue + Stride;
     const uint8_t* red = green + Stride;
     for (int32_t x = 0; x < Width; ++x)
-        pixels[x] = (pixels[x] & 0xFF000000u) | blue[x] | (uint32_t{green[x]} << 8) | (uint32_t{red[x]} << 16);
+        pixels[x] = (pixels[x] & kFourthByte) | uint32_t{blue[x]} << kBlueShift | uint32_t{green[x]} << kGreenShift |
+                    uint32_t{red[x]} << kRedShift;
 }
 
 }  // namespace gazou

@@ -2,14 +2,25 @@
 
 #include <immintrin.h>
 
-#include "processing/core/ColourEffects.h"
+#include "bitmap/PixelWord.h"
+#include "processing/core/ColourRules.h"
 
 namespace gazou {
 
 namespace {
 
-// The fourth byte of each pixel word (bits 24 to 31 on little-endian x86-64).
-constexpr uint32_t kFourthByte = 0xFF000000u;
+// The pixels after the last whole vector, one by one.
+void VividTail(uint32_t* row, int32_t width) {
+    for (int32_t x = 0; x < width; ++x) {
+        const uint32_t word = row[x];
+        const int32_t blue = static_cast<int32_t>(ChannelOf(word, kBlueShift));
+        const int32_t green = static_cast<int32_t>(ChannelOf(word, kGreenShift));
+        const int32_t red = static_cast<int32_t>(ChannelOf(word, kRedShift));
+        const int32_t grey = GreyValue(blue, green, red);
+        row[x] = (word & kFourthByte) | uint32_t{VividChannel(blue, grey)} << kBlueShift |
+                 uint32_t{VividChannel(green, grey)} << kGreenShift | uint32_t{VividChannel(red, grey)} << kRedShift;
+    }
+}
 
 // Vivid on four pixels at a time in 16-bit lanes (SSE2, which every x86-64
 // has): each pixel's sum of blue, green and red is spread over its lanes, the
@@ -65,7 +76,7 @@ void VividRowSse2(uint32_t* row, int32_t width) {
         const __m128i kept = _mm_or_si128(_mm_andnot_si128(fourthBytes, vivid), _mm_and_si128(fourthBytes, pixels));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), kept);
     }
-    for (; x < width; ++x) VividPixel(reinterpret_cast<uint8_t*>(row + x));
+    VividTail(row + x, width - x);
 }
 
 // Eight pixels per step.
@@ -104,6 +115,9 @@ __attribute__((target("avx512bw"))) void VividRowAvx512(uint32_t* row, int32_t w
 }
 
 void VividRow(uint32_t* row, int32_t width) {
+#if defined(GAZOU_BASELINE_ONLY)
+    VividRowSse2(row, width);
+#else
     static const bool hasAvx512 = __builtin_cpu_supports("avx512bw");
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
     if (hasAvx512)
@@ -112,6 +126,7 @@ void VividRow(uint32_t* row, int32_t width) {
         VividRowAvx2(row, width);
     else
         VividRowSse2(row, width);
+#endif
 }
 
 }  // namespace gazou

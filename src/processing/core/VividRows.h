@@ -11,7 +11,8 @@ void VividRowSse2(uint32_t* row, int32_t width);
 void VividRowAvx2(uint32_t* row, int32_t width);
 void VividRowAvx512(uint32_t* row, int32_t width);
 
-// The fastest variant the processor can run.
+// The fastest variant the processor can run; the SSE2 one in a build that
+// keeps only the baseline x86-64 kernels.
 void VividRow(uint32_t* row, int32_t width);
 
 }  // namespace gazou

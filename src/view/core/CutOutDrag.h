@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "view/core/FitGeometry.h"
+#include "view/core/CutOutRect.h"
 
 namespace gazou {
 

@@ -3,23 +3,12 @@
 #include "bitmap/CpuDispatch.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "view/core/FitGeometry.h"
+#include "view/core/FrameRules.h"
 
 namespace gazou {
-
-long double EdgeFactor(int32_t i, int32_t n) {
-    // A single pixel along an axis is that axis's middle pixel (as the middle of
-    // any odd length is), so it gets the middle's factor 1: the axis adds no
-    // border and only the other axis frames the picture. The formula itself
-    // would divide 0 by 0 here.
-    if (n == 1) return 1.0L;
-    const int64_t distanceFromMiddle = std::llabs(int64_t{n} - 2 * int64_t{i} - 1);
-    return 1.0L - static_cast<long double>(distanceFromMiddle) / static_cast<long double>(n - 1);
-}
 
 namespace {
 
@@ -52,10 +41,11 @@ struct TFrameRule {
     double Offset;
     bool Whitens;   // scales the distance to white (255 - c) instead of c
     long double (*Strength)(long double t);
+    uint8_t (*Channel)(int32_t c, long double k);
 };
 
-const TFrameRule kDarkRule{0.4, 0.8, 0.2, false, [](long double t) { return powl(t, 0.4L) * 0.8L + 0.2L; }};
-const TFrameRule kWhiteRule{0.25, 1.0, 0.0, true, [](long double t) { return powl(t, 0.25L); }};
+const TFrameRule kDarkRule{0.4, 0.8, 0.2, false, DarkFrameStrength, DarkenedChannel};
+const TFrameRule kWhiteRule{0.25, 1.0, 0.0, true, WhiteFrameStrength, WhitenedChannel};
 
 // Per byte of a row: the column's t^Exponent and the offset, set so that the
 // fourth byte gets k = 1 exactly and so comes out as it went in.
@@ -106,10 +96,11 @@ void FrameRowExact(uint8_t* row, const TFrameRule& rule, const TColumnFactors& f
             const size_t i = 4 * static_cast<size_t>(x) + static_cast<size_t>(channel);
             const int32_t base = rule.Whitens ? 255 - pixel[channel] : pixel[channel];
             const double value = base * (rowScale * factors.Power[i] + factors.Offset[i]);
-            int32_t rounded = static_cast<int32_t>(std::nearbyint(value));
+            const auto rounded = static_cast<int32_t>(std::nearbyint(value));
             if (std::fabs(value - rounded) > kAmbiguousDistance)
-                rounded = RoundHalfEven(base * rule.Strength(rowFactor * EdgeFactor(x, width)));
-            pixel[channel] = static_cast<uint8_t>(rule.Whitens ? 255 - rounded : rounded);
+                pixel[channel] = rule.Channel(pixel[channel], rule.Strength(rowFactor * EdgeFactor(x, width)));
+            else
+                pixel[channel] = static_cast<uint8_t>(rule.Whitens ? 255 - rounded : rounded);
         }
     }
 }

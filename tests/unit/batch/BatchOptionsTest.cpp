@@ -24,7 +24,7 @@ TBatchOptions Parsed(const TArguments& arguments) {
 
 TEST(BatchCommandLine, DefaultsAreTheWindowsCopyAtFullSize) {
     const TBatchOptions options = Parsed({"a.jpg", "-o", "out"});
-    EXPECT_EQ(options.Steps.Effect, TBatchEffect::Copy);
+    EXPECT_EQ(options.Steps.Effect, etNoEffect);
     EXPECT_EQ(options.Steps.Frame, TSurround::None);
     EXPECT_EQ(options.Steps.Turn, TPictureTurn::None);
     EXPECT_FALSE(options.Steps.Cut);
@@ -49,7 +49,7 @@ TEST(BatchCommandLine, EveryOptionInBothSpellings) {
     for (const TArguments& arguments : spellings) {
         SCOPED_TRACE(Joined(arguments));
         const TBatchOptions options = Parsed(arguments);
-        EXPECT_EQ(options.Steps.Effect, TBatchEffect::Gunya);
+        EXPECT_EQ(options.Steps.Effect, etGunya);
         EXPECT_EQ(options.Steps.Frame, TSurround::White);
         EXPECT_EQ(options.Steps.Turn, TPictureTurn::Left);
         EXPECT_EQ(options.Steps.Cut, (TCutOutRect{-0.5L, -1.0L, 1.0L, 0.25L}));
@@ -66,10 +66,9 @@ TEST(BatchCommandLine, EveryOptionInBothSpellings) {
 TEST(BatchCommandLine, NamesOfEffectsFramesAndTurns) {
     const struct {
         const char* effect;
-        TBatchEffect expected;
-    } effects[] = {{"copy", TBatchEffect::Copy},         {"monochrome", TBatchEffect::Monochrome},
-                   {"negative", TBatchEffect::Negative}, {"rigid", TBatchEffect::Rigid},
-                   {"vivid", TBatchEffect::Vivid},       {"gunya", TBatchEffect::Gunya}};
+        TEffectTag expected;
+    } effects[] = {{"copy", etNoEffect}, {"monochrome", etMonochrome}, {"negative", etNegative},
+                   {"rigid", etRigid},   {"vivid", etVivid},           {"gunya", etGunya}};
     for (const auto& c : effects)
         EXPECT_EQ(Parsed({"--effect", c.effect, "--suffix=x", "a"}).Steps.Effect, c.expected) << c.effect;
     const struct {
@@ -97,7 +96,7 @@ TEST(BatchCommandLine, InputsThatLookLikeOptions) {
 
 TEST(BatchCommandLine, LaterValuesWin) {
     const TBatchOptions options = Parsed({"--effect=rigid", "--effect=vivid", "-j1", "-j2", "--suffix=a", "x"});
-    EXPECT_EQ(options.Steps.Effect, TBatchEffect::Vivid);
+    EXPECT_EQ(options.Steps.Effect, etVivid);
     EXPECT_EQ(options.Jobs, 2);
 }
 

@@ -20,7 +20,7 @@ protected:
         Options.Inputs = {Input};
         Options.OutputFolder = Folder.File("out");
         fs::create_directory(*Options.OutputFolder);
-        Options.Steps.Effect = TBatchEffect::Negative;
+        Options.Steps.Effect = etNegative;
     }
     TBatchPlan Plan() const {
         TBatchPlan plan = PlanBatch(Options);

@@ -11,7 +11,7 @@
 #include "processing/core/ColourEffects.h"
 #include "processing/core/Gunya.h"
 #include "processing/core/Rigid.h"
-#include "processing/core/SourceArea.h"
+#include "view/core/CutOutRect.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/BitmapTestSupport.h"
 #include "view/core/SurroundFrames.h"

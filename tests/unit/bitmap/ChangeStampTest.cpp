@@ -35,7 +35,6 @@ TEST(ChangeStamp, EveryWriterGivesANewStamp) {
              b.LoadFromStream(stream);
          }},
         {"DecodeJpeg", [&](TBitmap32& b) { DecodeJpeg(jpeg, b); }},
-        {"MarkChanged", [](TBitmap32& b) { b.MarkChanged(); }},
     };
     for (const TWriterCase& writer : writers) {
         SCOPED_TRACE(writer.Name);

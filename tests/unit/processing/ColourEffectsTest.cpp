@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "processing/core/ColourEffects.h"
+#include "processing/core/ColourRules.h"
 #include "unit/TestPictures.h"
 
 namespace gazou {

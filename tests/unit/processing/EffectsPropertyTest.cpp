@@ -3,37 +3,37 @@
 #include <string>
 #include <vector>
 
-#include "oracle/ColourEffectsOracle.h"
-#include "oracle/GunyaOracle.h"
-#include "oracle/RigidOracle.h"
-#include "processing/core/ColourEffects.h"
-#include "processing/core/Gunya.h"
-#include "processing/core/Rigid.h"
+#include "oracle/EffectOracles.h"
+#include "processing/core/Effects.h"
 #include "unit/PropertyShapes.h"
 #include "unit/TestPictures.h"
 
 namespace gazou {
 namespace {
 
-using TEffect = void (*)(TBitmap32&, const TRowHook&);
-
 struct TEffectPair {
     std::string Name;
-    TEffect Fast;
-    TEffect Literal;
+    TEffectKernel Fast;
+    TEffectKernel Literal;
 };
 
-const std::vector<TEffectPair> kEffects = {
-    {"Monochrome", ApplyMonochrome, oracle::ApplyMonochrome},
-    {"Negative", ApplyNegative, oracle::ApplyNegative},
-    {"Vivid", ApplyVivid, oracle::ApplyVivid},
-    {"Rigid", ApplyRigid, oracle::ApplyRigid},
-    {"Gunya", ApplyGunya, oracle::ApplyGunya},
-};
+// Every effect that rewrites the picture, beside its literal version.
+std::vector<TEffectPair> Pairs() {
+    std::vector<TEffectPair> pairs;
+    for (const TEffect& effect : Effects())
+        if (effect.Kernel) pairs.push_back({effect.Name, effect.Kernel, oracle::LiteralEffect(effect.Tag)});
+    return pairs;
+}
+
+TEffectPair PairFor(TEffectTag tag) {
+    const TEffect* effect = FindEffect(tag);
+    return {effect->Name, effect->Kernel, oracle::LiteralEffect(tag)};
+}
 
 const TRowHook kKeepGoing = [](int32_t) { return true; };
 
 void ExpectSameAsLiteral(const TEffectPair& effect, const TBitmap32& original) {
+    ASSERT_NE(effect.Literal, nullptr) << effect.Name << " has no literal version";
     auto fast = original.Clone();
     auto literal = original.Clone();
     effect.Fast(*fast, kKeepGoing);
@@ -78,13 +78,14 @@ TEST_P(EffectsProperty, StoppedRunMatchesTheLiteralEffectStoppedAtTheSameRow) {
     const auto original = test::RandomPicture(45, 30, 5);
     auto fast = original->Clone();
     auto literal = original->Clone();
+    ASSERT_NE(GetParam().Literal, nullptr);
     const TRowHook stopAtTwelve = [](int32_t y) { return y != 12; };
     GetParam().Fast(*fast, stopAtTwelve);
     GetParam().Literal(*literal, stopAtTwelve);
     EXPECT_TRUE(test::SamePixels(*fast, *literal));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEffects, EffectsProperty, ::testing::ValuesIn(kEffects),
+INSTANTIATE_TEST_SUITE_P(AllEffects, EffectsProperty, ::testing::ValuesIn(Pairs()),
                          [](const auto& info) { return info.param.Name; });
 
 // Gunya's rounding is where a faster formulation could slip: every size up to
@@ -92,25 +93,25 @@ INSTANTIATE_TEST_SUITE_P(AllEffects, EffectsProperty, ::testing::ValuesIn(kEffec
 TEST(GunyaProperty, EverySmallSizeMatchesTheLiteralTwist) {
     for (int32_t height = 2; height <= 40; ++height)
         for (int32_t width = 2; width <= 40; ++width)
-            ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(width, height, static_cast<uint32_t>(width * 41 + height)));
+            ExpectSameAsLiteral(PairFor(etGunya), *test::RandomPicture(width, height, static_cast<uint32_t>(width * 41 + height)));
 }
 
 TEST(GunyaProperty, DisplaySizesMatchTheLiteralTwist) {
     const test::TShape shapes[] = {{1620, 1080}, {1081, 1081}, {1001, 667}, {640, 480}, {3, 1201}};
     for (const test::TShape& shape : shapes)
-        ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(shape.Width, shape.Height, 3));
+        ExpectSameAsLiteral(PairFor(etGunya), *test::RandomPicture(shape.Width, shape.Height, 3));
 }
 
 // Sides above 2^20 are mapped wholly in extended precision; the last side
 // mapped in double and the first one past it must both match.
 TEST(GunyaProperty, SidesAroundTheLimitOfTheDoubleMapMatchTheLiteralTwist) {
-    ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(1 << 20, 3, 4));
-    ExpectSameAsLiteral(kEffects[4], *test::RandomPicture((1 << 20) + 1, 3, 5));
-    ExpectSameAsLiteral(kEffects[4], *test::RandomPicture(3, (1 << 20) + 1, 6));
+    ExpectSameAsLiteral(PairFor(etGunya), *test::RandomPicture(1 << 20, 3, 4));
+    ExpectSameAsLiteral(PairFor(etGunya), *test::RandomPicture((1 << 20) + 1, 3, 5));
+    ExpectSameAsLiteral(PairFor(etGunya), *test::RandomPicture(3, (1 << 20) + 1, 6));
 }
 
 TEST(RigidProperty, DisplaySizedPictureMatchesTheLiteralCrisping) {
-    ExpectSameAsLiteral(kEffects[3], *test::RandomPicture(331, 207, 8));
+    ExpectSameAsLiteral(PairFor(etRigid), *test::RandomPicture(331, 207, 8));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "processing/core/Gunya.h"
+#include "processing/core/GunyaRules.h"
 #include "unit/TestPictures.h"
 
 namespace gazou {

@@ -5,12 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "oracle/RigidOracle.h"
 #include "processing/core/Rigid.h"
+#include "processing/core/RigidRules.h"
 #include "unit/TestPictures.h"
 
 namespace gazou {
 namespace {
 
+using oracle::NeighbourhoodAverage;
 using test::FlatPicture;
 using test::GetPixel;
 using test::Pixel;

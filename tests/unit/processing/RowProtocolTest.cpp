@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "processing/core/ColourEffects.h"
-#include "processing/core/Gunya.h"
-#include "processing/core/Rigid.h"
+#include "processing/core/Effects.h"
 #include "unit/TestPictures.h"
 
 namespace gazou {
@@ -14,17 +12,13 @@ namespace {
 
 using test::RandomPicture;
 
-using TEffect = void (*)(TBitmap32&, const TRowHook&);
-
-struct TEffectCase {
-    std::string Name;
-    TEffect Apply;
-};
-
-const std::vector<TEffectCase> kEffects = {
-    {"Monochrome", ApplyMonochrome}, {"Negative", ApplyNegative}, {"Vivid", ApplyVivid},
-    {"Rigid", ApplyRigid},           {"Gunya", ApplyGunya},
-};
+// Every effect that rewrites the picture.
+std::vector<TEffect> Kernels() {
+    std::vector<TEffect> kernels;
+    for (const TEffect& effect : Effects())
+        if (effect.Kernel) kernels.push_back(effect);
+    return kernels;
+}
 
 bool SameRow(const TBitmap32& a, const TBitmap32& b, int32_t y) {
     return std::memcmp(a.PixelPtr(0, y), b.PixelPtr(0, y), static_cast<size_t>(a.Width) * 4) == 0;
@@ -32,12 +26,12 @@ bool SameRow(const TBitmap32& a, const TBitmap32& b, int32_t y) {
 
 const TRowHook kKeepGoing = [](int32_t) { return true; };
 
-class RowProtocolTest : public ::testing::TestWithParam<TEffectCase> {};
+class RowProtocolTest : public ::testing::TestWithParam<TEffect> {};
 
 TEST_P(RowProtocolTest, VisitsEveryRowOnceFromTheTop) {
     auto picture = RandomPicture(7, 6, 11);
     std::vector<int32_t> visited;
-    GetParam().Apply(*picture, [&](int32_t y) {
+    GetParam().Kernel(*picture, [&](int32_t y) {
         visited.push_back(y);
         return true;
     });
@@ -49,13 +43,13 @@ TEST_P(RowProtocolTest, StopAfterARowLeavesTheRowsBelowAsTheyWere) {
     constexpr int32_t kStopRow = 7;
     const auto original = RandomPicture(25, 20, 12);
     auto finished = original->Clone();
-    GetParam().Apply(*finished, kKeepGoing);
+    GetParam().Kernel(*finished, kKeepGoing);
     // The fixture only shows a stop if the stop row really changes.
     ASSERT_FALSE(SameRow(*finished, *original, kStopRow));
 
     auto stopped = original->Clone();
     std::vector<int32_t> visited;
-    GetParam().Apply(*stopped, [&](int32_t y) {
+    GetParam().Kernel(*stopped, [&](int32_t y) {
         visited.push_back(y);
         return y != kStopRow;
     });
@@ -72,7 +66,7 @@ TEST_P(RowProtocolTest, StopAfterARowLeavesTheRowsBelowAsTheyWere) {
 TEST_P(RowProtocolTest, EveryRowGivesThePictureANewStamp) {
     auto picture = RandomPicture(9, 6, 11);
     std::vector<uint64_t> stamps{picture->ChangeStamp()};
-    GetParam().Apply(*picture, [&](int32_t) {
+    GetParam().Kernel(*picture, [&](int32_t) {
         stamps.push_back(picture->ChangeStamp());
         return true;
     });
@@ -82,7 +76,7 @@ TEST_P(RowProtocolTest, EveryRowGivesThePictureANewStamp) {
 TEST_P(RowProtocolTest, EmptyPictureVisitsNoRow) {
     TBitmap32 empty;
     int32_t calls = 0;
-    GetParam().Apply(empty, [&](int32_t) {
+    GetParam().Kernel(empty, [&](int32_t) {
         ++calls;
         return true;
     });
@@ -90,8 +84,8 @@ TEST_P(RowProtocolTest, EmptyPictureVisitsNoRow) {
     EXPECT_TRUE(empty.Empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEffects, RowProtocolTest, ::testing::ValuesIn(kEffects),
-                         [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(AllEffects, RowProtocolTest, ::testing::ValuesIn(Kernels()),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace gazou

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "view/core/CutOutDrag.h"
-#include "unit/view/ViewPrinters.h"
+#include "unit/ValuePrinters.h"
 
 namespace gazou {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "unit/TestPictures.h"
+#include "view/core/FrameRules.h"
 #include "view/core/SurroundFrames.h"
 
 namespace gazou {

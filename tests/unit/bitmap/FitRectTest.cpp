@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "view/core/FitGeometry.h"
-#include "unit/view/ViewPrinters.h"
+#include "bitmap/FitRect.h"
+#include "bitmap/Rounding.h"
+#include "unit/ValuePrinters.h"
 
 namespace gazou {
 namespace {
@@ -69,36 +70,6 @@ TEST(FitRect, FittingItsOwnResultAgainGivesTheSameSize) {
     const TRect fitted = FitRect(box, {0, 0, 1000, 500});
     const TRect again = FitRect(box, {0, 0, fitted.Width(), fitted.Height()});
     EXPECT_EQ(again, fitted);
-}
-
-struct PlacementCase {
-    TCutOutRect cutOut;
-    TFrameBounds expected;
-};
-
-TEST(FramePlacement, MapsCutOutOntoDisplayedPicture) {
-    const TRect display{97, 0, 488, 391};
-    const PlacementCase cases[] = {
-        {kWholePicture, {97, 0, 391, 391}},
-        // 292.5 and 195.5: halves go to the even neighbour.
-        {{0, 0, 1, 1}, {292, 196, 196, 196}},
-        {{-0.5L, -0.5L, 0.5L, 0.5L}, {195, 98, 196, 196}},
-    };
-    for (const PlacementCase& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.cutOut));
-        EXPECT_EQ(PlaceCutOutFrame(display, c.cutOut), c.expected);
-    }
-}
-
-TEST(FramePlacement, WidthHalfRoundsToEvenOnItsOwn) {
-    // 585 x 0.5 = 292.5 for both the left edge and the width: each goes down to 292.
-    EXPECT_EQ(PlaceCutOutFrame({0, 49, 585, 341}, {0, 0, 1, 1}),
-              (TFrameBounds{292, 195, 292, 146}));
-}
-
-TEST(FramePlacement, DisplayWithoutAreaGivesZeroBounds) {
-    EXPECT_EQ(PlaceCutOutFrame(TRect{}, kWholePicture), TFrameBounds{});
-    EXPECT_EQ(PlaceCutOutFrame(TRect{}, TCutOutRect{-0.25L, 0.1L, 0.5L, 0.9L}), TFrameBounds{});
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {

@@ -18,9 +18,9 @@ struct TCutOutRect {
 
 inline constexpr TCutOutRect kWholePicture{-1.0L, -1.0L, 1.0L, 1.0L};
 
-// The largest rectangle of source's aspect ratio inside bounds, centred.
-// (0, 0, 0, 0) when either has no area.
-TRect FitRect(const TRect& bounds, const TRect& source);
+// The pixel rectangle of a width x height source that cutOut covers, each edge
+// rounded half to even.
+TRect CutOutToSourceRect(const TCutOutRect& cutOut, int32_t width, int32_t height);
 
 // Position and size of the frame control over the displayed picture display.
 struct TFrameBounds {
@@ -31,8 +31,5 @@ struct TFrameBounds {
     friend bool operator==(const TFrameBounds&, const TFrameBounds&) = default;
 };
 TFrameBounds PlaceCutOutFrame(const TRect& display, const TCutOutRect& cutOut);
-
-// Round to nearest, an exact half to the even integer.
-int32_t RoundHalfEven(long double value);
 
 }  // namespace gazou

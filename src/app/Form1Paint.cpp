@@ -1,18 +1,9 @@
-#include "app/ui/Form1.h"
+#include "app/Form1.h"
+#include "bitmap/FitRect.h"
 #include "view/ui/CutOutShape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
-
-namespace {
-
-TSurround ChosenSurround(const TForm1& form) {
-    if (form.ActionViewDarkFrame->Checked()) return TSurround::Dark;
-    if (form.ActionViewWhiteFrame->Checked()) return TSurround::White;
-    return TSurround::None;
-}
-
-}  // namespace
 
 void TForm1::PaintBoxSrcPaint() {
     TDrawingSurface& canvas = PaintBoxSrc->Canvas();
@@ -35,14 +26,12 @@ void TForm1::PaintBoxDstPaint() {
     picture.DrawTo(canvas, display);
 }
 
-const TBitmap32& TForm1::ViewedPicture() { return DstFramed.View(*DstBitmap, ChosenSurround(*this)); }
+void TForm1::PaintBoxSrcDblClick() {
+    ShowMessage(QStringLiteral("SrcBitmap.Size = %1 x %2").arg(SrcBitmap->Width).arg(SrcBitmap->Height));
+}
 
-void TForm1::ActionViewExecute(TAction* sender) {
-    if (sender) sender->SetChecked(true);
-    if (!DstBitmap->Empty()) {
-        ShowPage(TabSheetDst);
-        PaintBoxDst->update();
-    }
+void TForm1::PaintBoxDstDblClick() {
+    ShowMessage(QStringLiteral("DstBitmap.Size = %1 x %2").arg(DstBitmap->Width).arg(DstBitmap->Height));
 }
 
 }  // namespace gazou

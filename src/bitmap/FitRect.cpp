@@ -1,6 +1,4 @@
-#include "view/core/FitGeometry.h"
-
-#include <cmath>
+#include "bitmap/FitRect.h"
 
 namespace gazou {
 
@@ -25,28 +23,6 @@ TRect FitRect(const TRect& bounds, const TRect& source) {
     const int64_t top = (int64_t{bounds.Top} + bounds.Bottom - height) / 2;
     return {bounds.Left, static_cast<int32_t>(top), bounds.Right,
             static_cast<int32_t>(top + height)};
-}
-
-TFrameBounds PlaceCutOutFrame(const TRect& display, const TCutOutRect& cutOut) {
-    const long double displayWidth = int64_t{display.Right} - display.Left;
-    const long double displayHeight = int64_t{display.Bottom} - display.Top;
-    const long double horizontalSum = int64_t{display.Left} + display.Right;
-    const long double verticalSum = int64_t{display.Top} + display.Bottom;
-
-    // The width is rounded on its own rather than as the difference of two
-    // rounded edges, so Left + Width may be one pixel off the rounded right edge.
-    return {
-        RoundHalfEven((displayWidth * cutOut.Left + horizontalSum) * 0.5L),
-        RoundHalfEven((displayHeight * cutOut.Top + verticalSum) * 0.5L),
-        RoundHalfEven((cutOut.Right - cutOut.Left) * displayWidth * 0.5L),
-        RoundHalfEven((cutOut.Bottom - cutOut.Top) * displayHeight * 0.5L),
-    };
-}
-
-int32_t RoundHalfEven(long double value) {
-    // nearbyint follows the current rounding mode, which is to-nearest-even by
-    // default; std::round would send halves away from zero (292.5 -> 293).
-    return static_cast<int32_t>(std::nearbyint(value));
 }
 
 }  // namespace gazou

@@ -1,4 +1,4 @@
-#include "app/ui/Form1.h"
+#include "app/Form1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -30,6 +30,11 @@ QWidget* PageWithPaintBox(QTabWidget* pageControl, const char* pageName, TPaintB
     layout->addWidget(paintBox, 0, 0);
     pageControl->addTab(page, caption);
     return page;
+}
+
+// The entry is owned by the menu, as its QAction is.
+TMenuItem* AddEntry(QMenu* menu, TAction* action, const char* name) {
+    return new TMenuItem(*menu, *action, QString::fromLatin1(name));
 }
 
 }  // namespace
@@ -96,7 +101,6 @@ void TForm1::BuildActions() {
     struct Row {
         TAction*& field;
         const char* name;
-        const char* category;
         const char* caption;
         QKeySequence shortCut;
         int tag;
@@ -105,36 +109,32 @@ void TForm1::BuildActions() {
         void (TForm1::*onExecute)(TAction*);
     };
     const Row rows[] = {
-        {ActionOpen, "ActionOpen", "File", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 0, 0, false, &TForm1::ActionOpenExecute},
-        {ActionSave, "ActionSave", "File", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), 0, 0, false, &TForm1::ActionSaveExecute},
-        {ActionExit, "ActionExit", "File", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), 0, 0, false, &TForm1::ActionExitExecute},
-        {ActionCopy, "ActionCopy", "Edit", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), 0, 0, false, &TForm1::ActionCopyExecute},
-        {ActionPaste, "ActionPaste", "Edit", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), 0, 0, false, &TForm1::ActionPasteExecute},
-        {ActionRotateRight, "ActionRotateRight", "Edit", "Rotate Right", QKeySequence(), 0, 0, false, &TForm1::ActionRotateRightExecute},
-        {ActionRotateLeft, "ActionRotateLeft", "Edit", "Rotate Left", QKeySequence(), 0, 0, false, &TForm1::ActionRotateLeftExecute},
-        {Action_SwitchPage, "Action_SwitchPage", "", "Action_SwitchPage", QKeySequence(Qt::SHIFT | Qt::Key_Space), 0, 0, false, &TForm1::Action_SwitchPageExecute},
-        {ActionMakeNoEffect, "ActionMakeNoEffect", "Make", "No Effect", QKeySequence(Qt::CTRL | Qt::Key_P), 1, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeMonochrome, "ActionMakeMonochrome", "Make", "&Monochrome", QKeySequence(), 2, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeNegative, "ActionMakeNegative", "Make", "&Negative", QKeySequence(), 3, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeRigid, "ActionMakeRigid", "Make", "&Rigid", QKeySequence(), 4, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeVividExample1, "ActionMakeVividExample1", "Make", "&Vivid(1)", QKeySequence(), 5, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeGunya, "ActionMakeGunya", "Make", "&Gunya", QKeySequence(), 99, 0, false, &TForm1::ActionMakeExecute},
-        {ActionAspectRatioNone, "ActionAspectRatioNone", "Select Area", "(none)", QKeySequence(), 0, 200, true, &TForm1::ActionSelectAreaFreeExecute},
-        {ActionSelectAreaFree, "ActionSelectAreaFree", "Free Select", "&Square", QKeySequence(), 0, 200, false, &TForm1::ActionSelectAreaFreeExecute},
-        {ActionViewNone, "ActionViewNone", "View", "(none)", QKeySequence(), 0, 100, true, &TForm1::ActionViewExecute},
-        {ActionViewDarkFrame, "ActionViewDarkFrame", "View", "Dark Frame", QKeySequence(), 0, 100, false, &TForm1::ActionViewExecute},
-        {ActionViewWhiteFrame, "ActionViewWhiteFrame", "View", "White Frame", QKeySequence(), 0, 100, false, &TForm1::ActionViewExecute},
+        {ActionOpen, "ActionOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 0, 0, false, &TForm1::ActionOpenExecute},
+        {ActionSave, "ActionSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), 0, 0, false, &TForm1::ActionSaveExecute},
+        {ActionExit, "ActionExit", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), 0, 0, false, &TForm1::ActionExitExecute},
+        {ActionCopy, "ActionCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), 0, 0, false, &TForm1::ActionCopyExecute},
+        {ActionPaste, "ActionPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), 0, 0, false, &TForm1::ActionPasteExecute},
+        {ActionRotateRight, "ActionRotateRight", "Rotate Right", QKeySequence(), 0, 0, false, &TForm1::ActionRotateRightExecute},
+        {ActionRotateLeft, "ActionRotateLeft", "Rotate Left", QKeySequence(), 0, 0, false, &TForm1::ActionRotateLeftExecute},
+        {Action_SwitchPage, "Action_SwitchPage", "Action_SwitchPage", QKeySequence(Qt::SHIFT | Qt::Key_Space), 0, 0, false, &TForm1::Action_SwitchPageExecute},
+        {ActionMakeNoEffect, "ActionMakeNoEffect", "No Effect", QKeySequence(Qt::CTRL | Qt::Key_P), etNoEffect, 0, false, &TForm1::ActionMakeExecute},
+        {ActionMakeMonochrome, "ActionMakeMonochrome", "&Monochrome", QKeySequence(), etMonochrome, 0, false, &TForm1::ActionMakeExecute},
+        {ActionMakeNegative, "ActionMakeNegative", "&Negative", QKeySequence(), etNegative, 0, false, &TForm1::ActionMakeExecute},
+        {ActionMakeRigid, "ActionMakeRigid", "&Rigid", QKeySequence(), etRigid, 0, false, &TForm1::ActionMakeExecute},
+        {ActionMakeVividExample1, "ActionMakeVividExample1", "&Vivid(1)", QKeySequence(), etVivid, 0, false, &TForm1::ActionMakeExecute},
+        {ActionMakeGunya, "ActionMakeGunya", "&Gunya", QKeySequence(), etGunya, 0, false, &TForm1::ActionMakeExecute},
+        {ActionAspectRatioNone, "ActionAspectRatioNone", "(none)", QKeySequence(), 0, 200, true, &TForm1::ActionSelectAreaFreeExecute},
+        {ActionSelectAreaFree, "ActionSelectAreaFree", "&Square", QKeySequence(), 0, 200, false, &TForm1::ActionSelectAreaFreeExecute},
+        {ActionViewNone, "ActionViewNone", "(none)", QKeySequence(), 0, 100, true, &TForm1::ActionViewExecute},
+        {ActionViewDarkFrame, "ActionViewDarkFrame", "Dark Frame", QKeySequence(), 0, 100, false, &TForm1::ActionViewExecute},
+        {ActionViewWhiteFrame, "ActionViewWhiteFrame", "White Frame", QKeySequence(), 0, 100, false, &TForm1::ActionViewExecute},
     };
     for (const Row& row : rows) {
         row.field = ActionList1.Add(std::make_unique<TAction>(
-            ActionList1, QString::fromLatin1(row.name), QString::fromLatin1(row.category),
-            QString::fromLatin1(row.caption), row.shortCut, row.tag, row.groupIndex, row.checked));
+            ActionList1, QString::fromLatin1(row.name), QString::fromLatin1(row.caption), row.shortCut, row.tag,
+            row.groupIndex, row.checked));
         row.field->OnExecute = [this, handler = row.onExecute](TAction* sender) { (this->*handler)(sender); };
     }
-}
-
-TMenuItem* TForm1::AddEntry(QMenu* menu, TAction* action, const char* name) {
-    return new TMenuItem(*menu, *action, QString::fromLatin1(name));
 }
 
 void TForm1::BuildMenus() {
@@ -161,14 +161,12 @@ void TForm1::BuildMenus() {
     AddEntry(MenuItemSelectArea, ActionSelectAreaFree, "MenuItem21");
 
     MenuItemMake = addMenu("MenuItemMake", "&Make");
-    MakeMenuEntries = {
-        AddEntry(MenuItemMake, ActionMakeNoEffect, "MenuItem13"),
-        AddEntry(MenuItemMake, ActionMakeMonochrome, "MenuItem2"),
-        AddEntry(MenuItemMake, ActionMakeNegative, "MenuItem5"),
-        AddEntry(MenuItemMake, ActionMakeRigid, "MenuItem7"),
-        AddEntry(MenuItemMake, ActionMakeVividExample1, "MenuItem6"),
-        AddEntry(MenuItemMake, ActionMakeGunya, "MenuItem10"),
-    };
+    AddEntry(MenuItemMake, ActionMakeNoEffect, "MenuItem13");
+    AddEntry(MenuItemMake, ActionMakeMonochrome, "MenuItem2");
+    AddEntry(MenuItemMake, ActionMakeNegative, "MenuItem5");
+    AddEntry(MenuItemMake, ActionMakeRigid, "MenuItem7");
+    AddEntry(MenuItemMake, ActionMakeVividExample1, "MenuItem6");
+    AddEntry(MenuItemMake, ActionMakeGunya, "MenuItem10");
 
     MenuItemView = addMenu("MenuItemView", "&View");
     AddEntry(MenuItemView, ActionViewNone, "MenuItem14");
@@ -193,8 +191,8 @@ void TForm1::BindShortcuts() {
             // As a menu would: its title is clicked first, so the entries'
             // state is fresh; the command then runs whether or not its
             // entry is greyed, and checks its own precondition.
-            for (const auto& [action, titleClick] : ShortcutMenus)
-                if (action == target) (this->*titleClick)();
+            for (const auto& [menuAction, titleClick] : ShortcutMenus)
+                if (menuAction == target) (this->*titleClick)();
             target->Execute();
         });
     }

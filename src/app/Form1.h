@@ -4,19 +4,20 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/ui/Actions.h"
 #include "app/ui/MenuEntry.h"
 #include "app/ui/UserDialogs.h"
 #include "bitmap/Bitmap32.h"
-#include "processing/core/RowProtocol.h"
-#include "view/core/FitGeometry.h"
+#include "processing/core/Effects.h"
+#include "view/core/CutOutRect.h"
 #include "view/core/FramedPicture.h"
 
 class QStatusBar;
 class QTabWidget;
 class QMenu;
-class QShortcut;
 
 namespace gazou {
 
@@ -38,13 +39,80 @@ public:
 };
 
 // The main window: the document state, its controls, actions and menus, and
-// every command's handler. The handlers of each subsystem live in that
-// subsystem's folder.
+// every command's handler. Its implementation is split by what it serves:
+// Form1.cpp builds the window and its action table, Form1File.cpp,
+// Form1Edit.cpp, Form1SelectArea.cpp, Form1Make.cpp and Form1View.cpp hold
+// the commands of those menus, and Form1Paint.cpp paints the two pages.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     TForm1();
     ~TForm1() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The widget tests look at the document state and the controls.
+    friend class TForm1Access;
+
+    // Start-up and end.
+    void BuildControls();
+    void BuildActions();
+    void BuildMenus();
+    void BindShortcuts();
+    void FormCreate();
+    void FormDestroy();
+    void ActionExitExecute(TAction* sender);
+
+    // File menu.
+    void MenuItemFileClick();
+    void ActionOpenExecute(TAction* sender);
+    void ActionSaveExecute(TAction* sender);
+
+    // Edit menu.
+    void MenuItemEditClick();
+    void ActionCopyExecute(TAction* sender);
+    void ActionPasteExecute(TAction* sender);
+    void ActionRotateRightExecute(TAction* sender);
+    void ActionRotateLeftExecute(TAction* sender);
+    void TurnSource(void (*turn)(TBitmap32&));
+
+    // Select Area menu and the cut-out frame.
+    void ResetCutOut();
+    void ActionSelectAreaFreeExecute(TAction* sender);
+    void Shape_CutOutMouseDown(int32_t x, int32_t y);
+    void Shape_CutOutMouseMove(int32_t x, int32_t y);
+    void Shape_CutOutMouseUp(int32_t x, int32_t y);
+
+    // Make menu: the processing run.
+    void MenuItemMakeClick();
+    void ActionMakeExecute(TAction* sender);
+    void StartProcessing(int effectTag);
+    void RunEffect(int effectTag);
+    void MakeNoEffect();
+    // Runs an effect kernel under the per-row protocol of the progress dialog.
+    void RunRows(TEffectKernel kernel);
+    // The window's work after each row of a run: events, the cancel test, the progress.
+    bool AfterRow(int32_t y);
+    int ProcessingResult() const;
+
+    // View menu and page switching.
+    void ActionViewExecute(TAction* sender);
+    void Action_SwitchPageExecute(TAction* sender);
+    // What the result page shows: DstBitmap itself, or its framed copy,
+    // which stays valid until DstBitmap or the View choice changes.
+    const TBitmap32& ViewedPicture();
+
+    // The two pages.
+    void PaintBoxSrcPaint();
+    void PaintBoxDstPaint();
+    void PaintBoxSrcDblClick();
+    void PaintBoxDstDblClick();
+
+    void ShowPage(QWidget* page);
+    void ShowMessage(const QString& text);
 
     // Document state.
     std::unique_ptr<TBitmap32> SrcBitmap;
@@ -100,74 +168,6 @@ public:
     TMenuItem* MenuItemPaste = nullptr;
     TMenuItem* MenuItemRotateRight = nullptr;
     TMenuItem* MenuItemRotateLeft = nullptr;
-    // The Make menu's entries in menu order.
-    std::vector<TMenuItem*> MakeMenuEntries;
-
-    // Start-up and end.
-    void FormCreate();
-    void FormDestroy();
-    void ActionExitExecute(TAction* sender);
-
-    // Availability, page switching, size report.
-    void MenuItemFileClick();
-    void MenuItemEditClick();
-    void MenuItemMakeClick();
-    void Action_SwitchPageExecute(TAction* sender);
-    void PaintBoxSrcDblClick();
-    void PaintBoxDstDblClick();
-
-    // Painting and surround frames.
-    void PaintBoxSrcPaint();
-    void PaintBoxDstPaint();
-    void ActionViewExecute(TAction* sender);
-    // What the result page shows: DstBitmap itself, or its framed copy,
-    // which stays valid until DstBitmap or the View choice changes.
-    const TBitmap32& ViewedPicture();
-
-    // Cut-out frame.
-    void ResetCutOut();
-    void ActionSelectAreaFreeExecute(TAction* sender);
-    void Shape_CutOutMouseDown(int32_t x, int32_t y);
-    void Shape_CutOutMouseMove(int32_t x, int32_t y);
-    void Shape_CutOutMouseUp(int32_t x, int32_t y);
-
-    // The processing run.
-    void ActionMakeExecute(TAction* sender);
-    void StartProcessing(int effectTag);
-    void RunEffect(int effectTag);
-    void MakeNoEffect();
-    void MakeMonochrome();
-    void MakeNegative();
-    void MakeRigid();
-    void MakeVivid();
-    void MakeGunya();
-    int ProcessingResult() const;
-    // The window's work after each row of a run: events, the cancel test, the progress.
-    bool AfterRow(int32_t y);
-
-    // Document operations.
-    void ActionOpenExecute(TAction* sender);
-    void ActionSaveExecute(TAction* sender);
-    void ActionCopyExecute(TAction* sender);
-    void ActionPasteExecute(TAction* sender);
-    void ActionRotateRightExecute(TAction* sender);
-    void ActionRotateLeftExecute(TAction* sender);
-
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void BuildControls();
-    void BuildActions();
-    void BuildMenus();
-    TMenuItem* AddEntry(QMenu* menu, TAction* action, const char* name);
-    void BindShortcuts();
-    void ShowPage(QWidget* page);
-    void ShowMessage(const QString& text);
-    // Runs an effect kernel under the per-row protocol of the progress dialog.
-    void RunRows(void (*kernel)(TBitmap32&, const TRowHook&));
-    void FinishEffect();
 
     // Which title's click handler runs before a shortcut of an action in its menu.
     std::vector<std::pair<TAction*, void (TForm1::*)()>> ShortcutMenus;

@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "bitmap/Rect.h"
-#include "view/core/FitGeometry.h"
+#include "view/core/CutOutRect.h"
 
-// Readable failure messages for the view cores' value types.
+// Readable failure messages for the cores' value types.
 namespace gazou {
 
 inline void PrintTo(const TRect& r, std::ostream* os) {

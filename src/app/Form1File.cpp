@@ -1,9 +1,11 @@
-#include "app/ui/Form1.h"
+#include "app/Form1.h"
 #include "document/ui/BusyCursor.h"
 #include "document/ui/FilePath.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
+
+void TForm1::MenuItemFileClick() { MenuItemSave->SetEnabled(!DstBitmap->Empty()); }
 
 void TForm1::ActionOpenExecute(TAction*) {
     const std::optional<QString> name = UserDialogs().ExecuteOpenDialog(this, OpenDialog1);

@@ -1,4 +1,5 @@
-#include "app/ui/Form1.h"
+#include "app/Form1.h"
+#include "bitmap/FitRect.h"
 #include "view/core/CutOutDrag.h"
 #include "view/ui/CutOutShape.h"
 #include "view/ui/PaintBox.h"

@@ -2,16 +2,18 @@
 #include <QLayout>
 #include <QTabWidget>
 
-#include "app/ui/Form1.h"
-#include "processing/core/ColourEffects.h"
-#include "processing/core/Gunya.h"
-#include "processing/core/Rigid.h"
-#include "processing/core/SourceArea.h"
+#include "app/Form1.h"
+#include "processing/core/OutputSize.h"
 #include "processing/ui/CancelDlg.h"
 #include "view/ui/CutOutShape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
+
+void TForm1::MenuItemMakeClick() {
+    const QList<QAction*> entries = MenuItemMake->actions();
+    for (qsizetype i = 0; i < entries.size(); ++i) entries[i]->setEnabled(!SrcBitmap->Empty());
+}
 
 void TForm1::ActionMakeExecute(TAction* sender) {
     DstBitmap->Clear();
@@ -49,22 +51,27 @@ void TForm1::StartProcessing(int effectTag) {
 int TForm1::ProcessingResult() const { return CancelDlg->result(); }
 
 void TForm1::RunEffect(int effectTag) {
+    const TEffect* effect = FindEffect(effectTag);
     try {
-        switch (effectTag) {
-            case 1: MakeNoEffect(); break;
-            case 2: MakeMonochrome(); break;
-            case 3: MakeNegative(); break;
-            case 4: MakeRigid(); break;
-            case 5: MakeVivid(); break;
-            case 99: MakeGunya(); break;
-            default: CancelDlg->done(prNotImplemented); break;
-        }
+        if (!effect)
+            CancelDlg->done(prNotImplemented);
+        else if (!effect->Kernel)
+            MakeNoEffect();
+        else
+            RunRows(effect->Kernel);
     } catch (...) {
         // A failed effect must not leave the modal dialog waiting for ever;
         // the error itself goes on to the error report.
         if (ProcessingResult() == prRunning) CancelDlg->done(prFailed);
         throw;
     }
+}
+
+void TForm1::MakeNoEffect() { CancelDlg->done(prFinished); }
+
+void TForm1::RunRows(TEffectKernel kernel) {
+    kernel(*DstBitmap, [this](int32_t y) { return AfterRow(y); });
+    if (ProcessingResult() == prRunning) CancelDlg->done(prFinished);
 }
 
 bool TForm1::AfterRow(int32_t y) {
@@ -77,21 +84,5 @@ bool TForm1::AfterRow(int32_t y) {
     CancelDlg->SetProgress(static_cast<double>(y) / DstBitmap->Height);
     return true;
 }
-
-void TForm1::FinishEffect() {
-    if (ProcessingResult() == prRunning) CancelDlg->done(prFinished);
-}
-
-void TForm1::RunRows(void (*kernel)(TBitmap32&, const TRowHook&)) {
-    kernel(*DstBitmap, [this](int32_t y) { return AfterRow(y); });
-    FinishEffect();
-}
-
-void TForm1::MakeNoEffect() { CancelDlg->done(prFinished); }
-void TForm1::MakeMonochrome() { RunRows(&ApplyMonochrome); }
-void TForm1::MakeNegative() { RunRows(&ApplyNegative); }
-void TForm1::MakeRigid() { RunRows(&ApplyRigid); }
-void TForm1::MakeVivid() { RunRows(&ApplyVivid); }
-void TForm1::MakeGunya() { RunRows(&ApplyGunya); }
 
 }  // namespace gazou
