@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,11 @@ TEST(BatchCommandLine, NamesOfEffectsFramesAndTurns) {
                    {"rigid", etRigid},   {"vivid", etVivid},           {"gunya", etGunya}};
     for (const auto& c : effects)
         EXPECT_EQ(Parsed({"--effect", c.effect, "--suffix=x", "a"}).Steps.Effect, c.expected) << c.effect;
+    // Every effect of the Make menu has its name on the command line.
+    for (const TEffect& effect : Effects())
+        EXPECT_TRUE(std::any_of(std::begin(effects), std::end(effects),
+                                [&](const auto& c) { return c.expected == effect.Tag; }))
+            << effect.Name;
     const struct {
         const char* frame;
         TSurround expected;
