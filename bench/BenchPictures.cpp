@@ -1,6 +1,9 @@
 #include "BenchPictures.h"
 
 #include <cmath>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 namespace gazou::bench {
 
@@ -42,6 +45,24 @@ std::unique_ptr<TBitmap32> PhotoLikePicture(int32_t width, int32_t height) {
         }
     }
     return picture;
+}
+
+void DecodeWithLibjpeg(const std::vector<uint8_t>& bytes, uint8_t* pixels) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.dct_method = JDCT_ISLOW;
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels + static_cast<size_t>(info.output_scanline) * info.output_width * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
 }
 
 const TRowHook kNoWindow = [](int32_t) { return true; };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "bitmap/Bitmap32.h"
 #include "processing/core/RowProtocol.h"
@@ -18,6 +19,11 @@ std::unique_ptr<TBitmap32> NoisePicture(int32_t width, int32_t height, uint32_t 
 // A camera-like picture: smooth colour gradients with some grain, so JPEG
 // compresses it as it would a photo.
 std::unique_ptr<TBitmap32> PhotoLikePicture(int32_t width, int32_t height);
+
+// libjpeg-turbo on its own, with the program's settings, rows straight into
+// pixels: width x height x 4 bytes, top row first (bench data is valid, so
+// codec errors only abort).
+void DecodeWithLibjpeg(const std::vector<uint8_t>& bytes, uint8_t* pixels);
 
 // The row hook of a run without a window.
 extern const TRowHook kNoWindow;

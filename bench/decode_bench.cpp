@@ -1,13 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "BenchPictures.h"
 #include "bitmap/JpegCodec.h"
@@ -21,26 +17,6 @@ constexpr int32_t kHeight = 4000;
 const std::vector<uint8_t>& CameraJpeg() {
     static const std::vector<uint8_t> bytes = EncodeJpeg(*PhotoLikePicture(kWidth, kHeight), 90);
     return bytes;
-}
-
-// libjpeg-turbo on its own: the same settings as the program, rows straight
-// into pixels (bench data is valid, so errors only abort).
-void DecodeWithLibjpeg(const std::vector<uint8_t>& bytes, uint8_t* pixels) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    info.dct_method = JDCT_ISLOW;
-    info.out_color_space = JCS_EXT_BGRX;
-    jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + static_cast<size_t>(info.output_scanline) * info.output_width * 4;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
 }
 
 // The plain way: a fresh buffer of ordinary pages, filled, then decoded into.

@@ -14,13 +14,15 @@ namespace {
 constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
 
-// Each turn makes a new buffer, as the program does: its first touch is part of the cost.
+// The literal loop clones the picture and fills the turned buffer first.
 void QuarterTurnLiteralLoop(benchmark::State& state) {
     auto picture = NoisePicture(kWidth, kHeight, 1);
     for (auto _ : state) oracle::RotateRight(*picture);
 }
 BENCHMARK(QuarterTurnLiteralLoop)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// As the program turns: the buffer the last turn gave up is the next one's
+// target, so after the first turn no fresh memory is touched.
 void QuarterTurnGazou(benchmark::State& state) {
     auto picture = NoisePicture(kWidth, kHeight, 1);
     for (auto _ : state) RotateRight(*picture);

@@ -6,6 +6,7 @@
 #include "processing/core/OutputSize.h"
 #include "processing/ui/CancelDlg.h"
 #include "view/ui/CutOutShape.h"
+#include "view/ui/KeptStretch.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
@@ -29,8 +30,12 @@ void TForm1::ActionMakeExecute(TAction* sender) {
         if (TabSheetDst->layout()) TabSheetDst->layout()->activate();
     }
     const TSize output = OutputSize(PaintBoxDst->width(), PaintBoxDst->height(), source);
-    DstBitmap->SetSize(output.Width, output.Height, clBlack);
-    DstBitmap->CopyFrom(*SrcBitmap, source);
+    // The source page usually shows this very shrink already: the same
+    // picture, whole, in a box of the result page's size.
+    if (!CopyKeptStretch(PaintBoxSrc->KeptStretch(), *SrcBitmap, source, output.Width, output.Height, *DstBitmap)) {
+        DstBitmap->SetSize(output.Width, output.Height, clBlack);
+        DstBitmap->CopyFrom(*SrcBitmap, source);
+    }
     StartProcessing(sender ? sender->Tag : 0);
 }
 

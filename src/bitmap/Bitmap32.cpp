@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 
 #include "bitmap/PixelMemory.h"
@@ -46,7 +45,13 @@ public:
     }
 
     void StretchFrom(const TBitmap32& source, const TRect& sourceRect, const TRect& destRect) override {
-        StretchRect(source, sourceRect, Owner, destRect);
+        // Writing into the pixels being read would feed written pixels back in.
+        if (&source == &Owner) {
+            const auto before = source.Clone();
+            StretchRect(*before, sourceRect, Owner, destRect);
+        } else {
+            StretchRect(source, sourceRect, Owner, destRect);
+        }
         Owner.MarkChanged();
     }
 
@@ -56,9 +61,8 @@ public:
         const int64_t right = int64_t{x} + picture.Width;
         const int64_t bottom = int64_t{y} + picture.Height;
         if (right > INT32_MAX || bottom > INT32_MAX) return;
-        StretchRect(picture, TRect{0, 0, picture.Width, picture.Height}, Owner,
+        StretchFrom(picture, TRect{0, 0, picture.Width, picture.Height},
                     TRect{x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
-        Owner.MarkChanged();
     }
 
 private:
@@ -67,7 +71,7 @@ private:
 
 }  // namespace
 
-void TBitmap32::FreeDeleter::operator()(uint8_t* p) const { std::free(p); }
+void TPixelRelease::operator()(uint8_t* bytes) const { PixelPool().Release({bytes, Capacity}); }
 
 TBitmap32::TBitmap32() : CanvasSurface(std::make_unique<TBitmapSurface>(*this)), Stamp(NewStamp()) {}
 
@@ -94,8 +98,9 @@ void TBitmap32::SetSizeForOverwrite(int32_t width, int32_t height) {
     Clear();
     if (width <= 0 || height <= 0 || !FitsPixelLimit(width, height)) return;
     // A failed allocation leaves the buffer Empty rather than raising: callers test Empty.
-    Storage.reset(AllocatePixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4));
-    if (!Storage) return;
+    const TPixelBlock block = PixelPool().Acquire(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (!block.Bytes) return;
+    Storage = std::unique_ptr<uint8_t, TPixelRelease>(block.Bytes, TPixelRelease{block.Capacity});
     Bits = Storage.get();
     Width = width;
     Height = height;

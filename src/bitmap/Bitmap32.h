@@ -21,6 +21,12 @@ public:
 inline constexpr int64_t kMaxPixelBytes = int64_t{1} << 31;
 bool FitsPixelLimit(int64_t width, int64_t height);
 
+// Gives a picture's pixel memory back to the pool it came from.
+struct TPixelRelease {
+    size_t Capacity = 0;
+    void operator()(uint8_t* bytes) const;
+};
+
 // The one picture type: 32 bits per pixel, rows stored bottom-up, each pixel
 // blue, green, red and a fourth byte that carries no meaning.
 class TBitmap32 {
@@ -74,10 +80,7 @@ public:
     void MarkChanged();
 
 private:
-    struct FreeDeleter {
-        void operator()(uint8_t* p) const;
-    };
-    std::unique_ptr<uint8_t, FreeDeleter> Storage;
+    std::unique_ptr<uint8_t, TPixelRelease> Storage;
     std::unique_ptr<TDrawingSurface> CanvasSurface;
     uint64_t Stamp;
 };

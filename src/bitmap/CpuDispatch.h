@@ -8,3 +8,18 @@
 #else
 #define GAZOU_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
+
+namespace gazou {
+
+// For kernels written with AVX2 intrinsics beside a baseline version: whether
+// to run the AVX2 one. Always false in a GAZOU_BASELINE_ONLY build.
+inline bool UseAvx2() {
+#if defined(GAZOU_BASELINE_ONLY)
+    return false;
+#else
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    return hasAvx2;
+#endif
+}
+
+}  // namespace gazou

@@ -2,6 +2,8 @@
 
 #include "bitmap/CpuDispatch.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -84,8 +86,18 @@ GAZOU_AVX2_CLONES void AddRow(const uint8_t* __restrict row, TSum* __restrict su
     for (size_t k = 0; k < length; ++k) sums[k] += row[k];
 }
 
+// Where the stretched pixels go: row y (y = 0 at the top) starts at Top + y * Stride.
+struct TDestRows {
+    uint8_t* Top;
+    ptrdiff_t Stride;
+    int32_t Width;
+    int32_t Height;
+
+    uint8_t* PixelPtr(int64_t x, int64_t y) const { return Top + y * Stride + 4 * x; }
+};
+
 // Every destination pixel reads exactly one source pixel: equal sizes or enlarging.
-void CopyPixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, TBitmap32& dest) {
+void CopyPixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, const TDestRows& dest) {
     std::vector<int64_t> sourceColumns(columns.Count());
     for (size_t k = 0; k < columns.Count(); ++k) sourceColumns[k] = columns.Clamp(columns.First[k]);
     // Neighbouring columns step by 0 or 1, so spanning exactly Count() indices means
@@ -94,8 +106,7 @@ void CopyPixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap
         sourceColumns.back() - sourceColumns.front() + 1 == static_cast<int64_t>(sourceColumns.size());
     for (size_t r = 0; r < rows.Count(); ++r) {
         const uint8_t* sourceRow = source.PixelPtr(0, static_cast<int32_t>(rows.Clamp(rows.First[r])));
-        uint8_t* destRow = dest.PixelPtr(static_cast<int32_t>(columns.DestStart),
-                                         static_cast<int32_t>(rows.DestStart + static_cast<int64_t>(r)));
+        uint8_t* destRow = dest.PixelPtr(columns.DestStart, rows.DestStart + static_cast<int64_t>(r));
         if (contiguous) {
             std::memcpy(destRow, sourceRow + 4 * sourceColumns.front(), 4 * sourceColumns.size());
             continue;
@@ -142,7 +153,7 @@ private:
 // column first, then the columns of each destination pixel, and divide once. TSum
 // holds the sum of every byte of one destination pixel.
 template <typename TSum>
-void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, TBitmap32& dest,
+void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, const TDestRows& dest,
                    int64_t shortestSpan, int64_t widestSpan) {
     const int64_t lowColumn = columns.Clamp(columns.First.front());
     const int64_t highColumn = columns.Clamp(columns.Last.back() - 1);
@@ -162,8 +173,7 @@ void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxis
                    columnSums.data(), sumLength);
         const auto rowCount = static_cast<TSum>(rows.Last[r] - rows.First[r]);
         TDivisors<TSum> divisors(rowCount, shortestSpan, widestSpan);
-        uint8_t* destPixel = dest.PixelPtr(static_cast<int32_t>(columns.DestStart),
-                                           static_cast<int32_t>(rows.DestStart + static_cast<int64_t>(r)));
+        uint8_t* destPixel = dest.PixelPtr(columns.DestStart, rows.DestStart + static_cast<int64_t>(r));
         for (size_t c = 0; c < columns.Count(); ++c, destPixel += 4) {
             TSum sums[4] = {0, 0, 0, 0};
             const int64_t span = columns.Last[c] - columns.First[c];
@@ -182,8 +192,107 @@ void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxis
     }
 }
 
+// The common shrink, such as fitting a photo to the screen, gets a path of its
+// own. Its conditions: every source index lies inside the picture (nothing is
+// clamped), a destination row takes at most kMaxRowsIn16Bits source rows (so
+// their sum per byte fits in 16 bits) and no destination pixel sums past 2^31.
+constexpr int64_t kMaxRowsIn16Bits = 65535 / 255;
+
+bool TakesUnclampedPath(const TAxisMap& columns, const TAxisMap& rows, int64_t widestSpan, int64_t tallestSpan) {
+    const auto inside = [](const TAxisMap& axis) {
+        return axis.First.front() >= 0 && axis.Last.back() <= axis.SourceSize;
+    };
+    return inside(columns) && inside(rows) && tallestSpan <= kMaxRowsIn16Bits &&
+           widestSpan * tallestSpan <= int64_t{INT32_MAX} / 255;
+}
+
+// Column sums of one or two source rows, in 16 bits per byte; two rows at a
+// time halve the passes over the sums.
+GAZOU_AVX2_CLONES void StartSums(const uint8_t* __restrict row, uint16_t* __restrict sums, size_t length) {
+    for (size_t k = 0; k < length; ++k) sums[k] = row[k];
+}
+
+GAZOU_AVX2_CLONES void StartSums(const uint8_t* __restrict row, const uint8_t* __restrict next,
+                                 uint16_t* __restrict sums, size_t length) {
+    for (size_t k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(row[k] + next[k]);
+}
+
+GAZOU_AVX2_CLONES void AddRows(const uint8_t* __restrict row, const uint8_t* __restrict next,
+                               uint16_t* __restrict sums, size_t length) {
+    for (size_t k = 0; k < length; ++k) sums[k] = static_cast<uint16_t>(sums[k] + row[k] + next[k]);
+}
+
+// prefix[j] = the sums of source columns 0 .. j - 1, per byte of the pixel, in
+// 32 bits that may wrap: a difference of two of them is still exact, since
+// every destination pixel's sum stays below 2^31.
+void PrefixSums(const uint16_t* sums, size_t columnCount, uint32_t* prefix) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i running = zero;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix), running);
+    for (size_t j = 0; j < columnCount; ++j) {
+        const __m128i column =
+            _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sums + 4 * j)), zero);
+        running = _mm_add_epi32(running, column);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(prefix + 4 * (j + 1)), running);
+    }
+}
+
+// The four bytes of a pixel's mean: sums (four 32-bit lanes below 2^31) over
+// count. The quotient in double is correctly rounded, and converting it with
+// the processor's default rounding (to nearest, halves to even) gives the
+// exact rule: an exact half is a double itself, and any other quotient lies
+// at least 1 / (2 count) > 2^-33 from the nearest half, far more than the
+// error of a double below 256.
+uint32_t MeanPixel(__m128i sums, __m128d count) {
+    const __m128d low = _mm_div_pd(_mm_cvtepi32_pd(sums), count);
+    const __m128d high = _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2))), count);
+    const __m128i means = _mm_unpacklo_epi64(_mm_cvtpd_epi32(low), _mm_cvtpd_epi32(high));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(means, means), means)));
+}
+
+void AverageUnclampedPixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows,
+                            const TDestRows& dest) {
+    const int64_t lowColumn = columns.First.front();
+    const auto columnCount = static_cast<size_t>(columns.Last.back() - lowColumn);
+    std::vector<uint16_t> sums(4 * columnCount);
+    std::vector<uint32_t> prefix(4 * (columnCount + 1));
+    std::vector<size_t> firsts(columns.Count());
+    std::vector<size_t> lasts(columns.Count());
+    std::vector<double> spans(columns.Count());
+    for (size_t c = 0; c < columns.Count(); ++c) {
+        firsts[c] = static_cast<size_t>(4 * (columns.First[c] - lowColumn));
+        lasts[c] = static_cast<size_t>(4 * (columns.Last[c] - lowColumn));
+        spans[c] = static_cast<double>(columns.Last[c] - columns.First[c]);
+    }
+    const auto rowBytes = [&](int64_t y) {
+        return source.PixelPtr(static_cast<int32_t>(lowColumn), static_cast<int32_t>(y));
+    };
+    for (size_t r = 0; r < rows.Count(); ++r) {
+        int64_t y = rows.First[r];
+        const int64_t rowCount = rows.Last[r] - y;
+        if (rowCount % 2 == 1) {
+            StartSums(rowBytes(y), sums.data(), sums.size());
+            y += 1;
+        } else {
+            StartSums(rowBytes(y), rowBytes(y + 1), sums.data(), sums.size());
+            y += 2;
+        }
+        for (; y < rows.Last[r]; y += 2) AddRows(rowBytes(y), rowBytes(y + 1), sums.data(), sums.size());
+        PrefixSums(sums.data(), columnCount, prefix.data());
+        uint8_t* destPixel = dest.PixelPtr(columns.DestStart, rows.DestStart + static_cast<int64_t>(r));
+        const auto rowCountAsDouble = static_cast<double>(rowCount);
+        for (size_t c = 0; c < columns.Count(); ++c) {
+            const __m128i pixelSums =
+                _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&prefix[lasts[c]])),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(&prefix[firsts[c]])));
+            const uint32_t mean = MeanPixel(pixelSums, _mm_set1_pd(rowCountAsDouble * spans[c]));
+            std::memcpy(destPixel + 4 * c, &mean, 4);
+        }
+    }
+}
+
 // 32-bit sums where no destination pixel can sum past them, else 64-bit.
-void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, TBitmap32& dest) {
+void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, const TDestRows& dest) {
     int64_t shortestSpan = INT64_MAX;
     int64_t widestSpan = 0;
     for (size_t c = 0; c < columns.Count(); ++c) {
@@ -193,28 +302,22 @@ void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxis
     int64_t tallestSpan = 0;
     for (size_t r = 0; r < rows.Count(); ++r) tallestSpan = std::max(tallestSpan, rows.Last[r] - rows.First[r]);
     // Both spans are below 2^31, so their product fits in 64 bits.
-    if (widestSpan * tallestSpan <= int64_t{UINT32_MAX} / 255)
+    if (TakesUnclampedPath(columns, rows, widestSpan, tallestSpan))
+        AverageUnclampedPixels(source, columns, rows, dest);
+    else if (widestSpan * tallestSpan <= int64_t{UINT32_MAX} / 255)
         AveragePixels<uint32_t>(source, columns, rows, dest, shortestSpan, widestSpan);
     else
         AveragePixels<uint64_t>(source, columns, rows, dest, shortestSpan, widestSpan);
 }
 
-}  // namespace
-
-void StretchRect(const TBitmap32& source, const TRect& sourceRect, TBitmap32& dest, const TRect& destRect) {
+void Stretch(const TBitmap32& source, const TRect& sourceRect, const TDestRows& dest, const TRect& destRect) {
     const int64_t sourceWidth = int64_t{sourceRect.Right} - sourceRect.Left;
     const int64_t sourceHeight = int64_t{sourceRect.Bottom} - sourceRect.Top;
     const int64_t destWidth = int64_t{destRect.Right} - destRect.Left;
     const int64_t destHeight = int64_t{destRect.Bottom} - destRect.Top;
-    if (source.Empty() || dest.Empty() || sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 ||
-        destHeight <= 0)
+    if (source.Empty() || !dest.Top || dest.Width <= 0 || dest.Height <= 0 || sourceWidth <= 0 ||
+        sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0)
         return;
-    // Writing into the pixels being read would feed written pixels back in.
-    if (&source == &dest) {
-        const auto copy = source.Clone();
-        StretchRect(*copy, sourceRect, dest, destRect);
-        return;
-    }
     const TAxisMap columns =
         MapAxis(sourceRect.Left, sourceWidth, source.Width, destRect.Left, destWidth, dest.Width);
     const TAxisMap rows =
@@ -224,6 +327,20 @@ void StretchRect(const TBitmap32& source, const TRect& sourceRect, TBitmap32& de
         CopyPixels(source, columns, rows, dest);
     else
         AveragePixels(source, columns, rows, dest);
+}
+
+}  // namespace
+
+void StretchRect(const TBitmap32& source, const TRect& sourceRect, TBitmap32& dest, const TRect& destRect) {
+    if (dest.Empty()) return;
+    // The buffer stores rows bottom-up: its top row is the last in memory.
+    const TDestRows rows{dest.PixelPtr(0, 0), -4 * static_cast<ptrdiff_t>(dest.Width), dest.Width, dest.Height};
+    Stretch(source, sourceRect, rows, destRect);
+}
+
+void StretchRectIntoRows(const TBitmap32& source, const TRect& sourceRect, uint8_t* topRow, ptrdiff_t stride,
+                         int32_t width, int32_t height, const TRect& destRect) {
+    Stretch(source, sourceRect, TDestRows{topRow, stride, width, height}, destRect);
 }
 
 }  // namespace gazou

@@ -92,10 +92,11 @@ wait_until() {
 # so tests of several developers can run side by side. gazou starts only once a
 # client has been served. Every xdotool or import call is a client that
 # disconnects again; -noreset keeps the server from resetting itself whenever
-# such a client was the last one.
+# such a client was the last one. The screen is 1024 x 768 unless E2E_SCREEN
+# gives another (WIDTHxHEIGHTxDEPTH).
 start_xvfb() {
     local display_file=$WORK/display
-    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>"$WORK/xvfb.log" &
+    Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp 3>"$display_file" 2>"$WORK/xvfb.log" &
     XVFB_PID=$!
     wait_until "Xvfb to report its display number" grep -q '^[0-9][0-9]*$' "$display_file"
     DISPLAY=":$(head -n 1 "$display_file")"

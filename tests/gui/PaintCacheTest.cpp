@@ -111,5 +111,30 @@ TEST(PaintCache, SourcePageFollowsPictureAndBoxChanges) {
     EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
 }
 
+// Make from the source page takes the shrink that page keeps: the result
+// must hold the very bytes of the stretch rule, as when nothing is kept.
+TEST(PaintCache, MakeFromTheShownSourcePageGivesTheStretchedBytes) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.SrcBitmap = RandomPicture(1203, 801, 8);
+    form.PaintBoxSrc->repaint();
+    const TRect whole{0, 0, 1203, 801};
+    const TRect display = FitRect(form.PaintBoxSrc->ClientRect(), whole);
+    ASSERT_TRUE(form.PaintBoxSrc->KeptStretch().Matches(form.SrcBitmap->ChangeStamp(), whole, display.Width(),
+                                                        display.Height()));
+    TBitmap32 expected;
+    expected.SetSize(display.Width(), display.Height(), clBlack);
+    StretchRect(*form.SrcBitmap, whole, expected, {0, 0, display.Width(), display.Height()});
+
+    form.ActionMakeNoEffect->Execute();
+    EXPECT_TRUE(SamePixels(*form.DstBitmap, expected));
+
+    // Once more with nothing kept for the picture as it is now.
+    form.SrcBitmap->MarkChanged();
+    form.PageControl1->setCurrentWidget(form.TabSheetSrc);
+    form.ActionMakeNoEffect->Execute();
+    EXPECT_TRUE(SamePixels(*form.DstBitmap, expected));
+}
+
 }  // namespace
 }  // namespace gazou::test

@@ -22,6 +22,8 @@ public:
     TRect ClientRect() const { return TRect{0, 0, width(), height()}; }
     // The drawing surface; valid only while OnPaint runs.
     TDrawingSurface& Canvas();
+    // The picture stretched by the last paint, with what it was made from.
+    const TStretchedImage& KeptStretch() const { return KeptImage; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

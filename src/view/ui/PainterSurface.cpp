@@ -23,11 +23,13 @@ void TPainterSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRe
         Painter.drawImage(destRect.Left, destRect.Top, Kept->Image);
         return;
     }
-    TBitmap32 stretched;
-    stretched.SetSize(destRect.Width(), destRect.Height(), clBlack);
-    if (stretched.Empty()) return;
-    StretchRect(source, sourceRect, stretched, TRect{0, 0, destRect.Width(), destRect.Height()});
-    QImage image = ToQImage(stretched);
+    // The stretch writes straight into the image that Qt draws; the kept
+    // image's memory is reused when only the picture changed.
+    const QSize size(destRect.Width(), destRect.Height());
+    QImage image = Kept && Kept->Image.size() == size ? std::move(Kept->Image) : QImage(size, QImage::Format_RGB32);
+    if (image.isNull()) return;
+    StretchRectIntoRows(source, sourceRect, image.bits(), image.bytesPerLine(), size.width(), size.height(),
+                        TRect{0, 0, size.width(), size.height()});
     Painter.drawImage(destRect.Left, destRect.Top, image);
     if (Kept) *Kept = {source.ChangeStamp(), sourceRect, destRect.Width(), destRect.Height(), std::move(image)};
 }

@@ -9,7 +9,9 @@ namespace gazou {
 namespace {
 
 TEST(RotationProperty, QuarterTurnsOfManyShapesMatchTheLiteralTurns) {
-    const test::TShape extra[] = {{64, 64}, {65, 63}, {129, 200}, {300, 70}};
+    // Beside small shapes, large pictures (whose memory starts on a page):
+    // turned rows of whole cache lines both ways, and rows that are not.
+    const test::TShape extra[] = {{64, 64}, {65, 63}, {129, 200}, {300, 70}, {1040, 784}, {1030, 770}};
     std::vector<test::TShape> shapes = test::PropertyShapes();
     shapes.insert(shapes.end(), std::begin(extra), std::end(extra));
     uint32_t seed = 1;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bitmap/PixelMemory.h"
 #include "document/core/Rotation.h"
 #include "unit/TestPictures.h"
 
@@ -112,6 +113,24 @@ TEST(RotationTest, TwoRightsEqualTwoLefts) {
     RotateLeft(*viaLeft);
     EXPECT_TRUE(SamePixels(*viaRight, *viaLeft));
     EXPECT_FALSE(SamePixels(*viaRight, *original));
+}
+
+TEST(RotationTest, EachTurnOfALargePictureWritesIntoTheMemoryTheTurnBeforeGaveUp) {
+    // Whatever earlier tests left as the pool's spare is held aside.
+    TBitmap32 earlierSpare;
+    if (const size_t spare = PixelPool().SpareCapacity())
+        earlierSpare.SetSizeForOverwrite(static_cast<int32_t>(spare / 4), 1);
+    const auto original = RandomPicture(1024, 768, 5);  // 3 MiB, a large block
+    auto picture = original->Clone();
+    const uint8_t* before = picture->Bits;
+    RotateRight(*picture);
+    const uint8_t* afterFirst = picture->Bits;
+    RotateRight(*picture);
+    EXPECT_EQ(picture->Bits, before);
+    RotateLeft(*picture);
+    EXPECT_EQ(picture->Bits, afterFirst);
+    RotateLeft(*picture);
+    EXPECT_TRUE(SamePixels(*picture, *original));
 }
 
 TEST(RotationTest, EmptyPictureStaysEmpty) {

@@ -1,0 +1,154 @@
+// Times a key press to the changed picture on an X screen. The key goes in
+// through XTest; the probe then reads a set of screen lines across the area to
+// watch, every two milliseconds, until they have changed and then neither
+// they nor the processor time of the program's main thread have moved for a
+// while: the program is idle and its picture final. The figure is the time
+// from the key to the first reading that already showed the final state.
+//
+//   screen_probe PID KEY X Y WIDTH HEIGHT
+//
+// PID is the program's process, KEY an X key name such as Return or r, and
+// the rest the screen area to watch. Prints the milliseconds, then how many of
+// them the program's main thread spent on a processor (which other work on a
+// shared machine does not stretch) and how many it waited for one while ready
+// to run; exits with 1 when the screen has not settled within the time limit.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr int kLines = 12;
+// Lines unchanged and the main thread without work this long: the picture is final.
+constexpr auto kSettle = std::chrono::milliseconds(400);
+constexpr auto kLimit = std::chrono::seconds(30);
+
+struct TDisplayClose {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+struct TImageDestroy {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+double Milliseconds(TClock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// A hash of the watched lines: FNV-1a over every pixel.
+uint64_t ReadLines(Display* display, Window root, int x, int y, int width, int height) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < kLines; ++i) {
+        const int lineY = y + (height - 1) * i / (kLines - 1);
+        std::unique_ptr<XImage, TImageDestroy> line(XGetImage(display, root, x, lineY, width, 1, AllPlanes, ZPixmap));
+        if (!line) continue;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line->data);
+        for (int k = 0; k < line->bytes_per_line; ++k) {
+            hash ^= bytes[k];
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+// The time the program's main thread has spent so far on a processor and
+// waiting for one while ready to run, in nanoseconds; -1 when unknown.
+struct TSchedule {
+    long long Running = -1;
+    long long Waiting = -1;
+};
+
+TSchedule MainThreadSchedule(long pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (!file) return {};
+    TSchedule schedule;
+    if (std::fscanf(file, "%lld %lld", &schedule.Running, &schedule.Waiting) != 2) schedule = {};
+    std::fclose(file);
+    return schedule;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: %s PID KEY X Y WIDTH HEIGHT\n", argv[0]);
+        return 2;
+    }
+    const long pid = std::strtol(argv[1], nullptr, 10);
+    if (MainThreadSchedule(pid).Running < 0) {
+        std::fprintf(stderr, "no process %s\n", argv[1]);
+        return 2;
+    }
+    const int x = std::atoi(argv[3]);
+    const int y = std::atoi(argv[4]);
+    const int width = std::atoi(argv[5]);
+    const int height = std::atoi(argv[6]);
+    std::unique_ptr<Display, TDisplayClose> display(XOpenDisplay(nullptr));
+    if (!display) {
+        std::fprintf(stderr, "cannot open the display\n");
+        return 2;
+    }
+    const KeySym keysym = XStringToKeysym(argv[2]);
+    const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display.get(), keysym);
+    if (keycode == 0) {
+        std::fprintf(stderr, "unknown key %s\n", argv[2]);
+        return 2;
+    }
+    const Window root = DefaultRootWindow(display.get());
+    const uint64_t before = ReadLines(display.get(), root, x, y, width, height);
+
+    XTestFakeKeyEvent(display.get(), keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display.get(), keycode, False, CurrentTime);
+    XSync(display.get(), False);
+    const TClock::time_point pressed = TClock::now();
+
+    uint64_t current = before;
+    TClock::time_point currentSince = pressed;
+    const TSchedule atPress = MainThreadSchedule(pid);
+    TSchedule atCurrent = atPress;
+    bool changed = false;
+    // The main thread counts as idle once it has used less than kIdleWork
+    // since busySince.
+    constexpr long long kIdleWork = 2'000'000;
+    long long busy = atPress.Running;
+    TClock::time_point busySince = pressed;
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const TClock::time_point now = TClock::now();
+        const uint64_t lines = ReadLines(display.get(), root, x, y, width, height);
+        const TSchedule schedule = MainThreadSchedule(pid);
+        if (lines != current) {
+            current = lines;
+            currentSince = now;
+            atCurrent = schedule;
+            changed = true;
+        }
+        if (schedule.Running - busy >= kIdleWork) {
+            busy = schedule.Running;
+            busySince = now;
+        }
+        if (changed && now - currentSince >= kSettle && now - busySince >= kSettle) break;
+        if (now - pressed > kLimit) {
+            std::fprintf(stderr, "the screen did not settle within %lld s\n",
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kLimit).count()));
+            return 1;
+        }
+    }
+    std::printf("%.1f %.1f %.1f\n", Milliseconds(currentSince - pressed),
+                static_cast<double>(atCurrent.Running - atPress.Running) / 1e6,
+                static_cast<double>(atCurrent.Waiting - atPress.Waiting) / 1e6);
+    return 0;
+}

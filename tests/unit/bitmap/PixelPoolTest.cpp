@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bitmap/Bitmap32.h"
+#include "bitmap/PixelMemory.h"
+
+namespace gazou {
+namespace {
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// A large-block source that writes down what the pool asks of it and can refuse.
+struct TRecordingSource {
+    static inline std::vector<std::string> Log;
+    static inline size_t Mapped = 0;
+    static inline size_t PeakMapped = 0;
+    static inline bool Refuse = false;
+
+    static uint8_t* Map(size_t capacity) {
+        Log.push_back("map " + std::to_string(capacity / kMiB));
+        if (Refuse) return nullptr;
+        Mapped += capacity;
+        PeakMapped = std::max(PeakMapped, Mapped);
+        return static_cast<uint8_t*>(std::malloc(capacity));
+    }
+    static void Unmap(uint8_t* bytes, size_t capacity) {
+        Log.push_back("unmap " + std::to_string(capacity / kMiB));
+        Mapped -= capacity;
+        std::free(bytes);
+    }
+};
+
+class PixelPoolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TRecordingSource::Log.clear();
+        TRecordingSource::Mapped = 0;
+        TRecordingSource::PeakMapped = 0;
+        TRecordingSource::Refuse = false;
+    }
+    TPixelPool Pool{TLargeBlockSource{TRecordingSource::Map, TRecordingSource::Unmap}};
+};
+
+// Steps: "+name:MiB" acquires a block of that many MiB (a fraction allowed),
+// "-name" releases it, "=name:other" expects name to be the very block that
+// other was.
+struct TPoolCase {
+    const char* Name;
+    std::vector<std::string> Steps;
+    std::vector<std::string> ExpectedLog;
+    size_t ExpectedSpareMiB;
+};
+
+const std::vector<TPoolCase> kPoolCases = {
+    {"SameSizeIsServedFromTheSpare", {"+a:4", "-a", "+b:4", "=b:a"}, {"map 4"}, 0},
+    {"SomewhatSmallerIsServedFromTheSpare", {"+a:8", "-a", "+b:5", "=b:a"}, {"map 8"}, 0},
+    {"MuchSmallerLeavesTheSpareAlone", {"+a:8", "-a", "+b:3"}, {"map 8", "map 4"}, 8},
+    {"LargerGivesTheSpareBackBeforeMapping", {"+a:4", "-a", "+b:8"}, {"map 4", "unmap 4", "map 8"}, 0},
+    {"ReleaseKeepsTheLargerOfTwo", {"+a:4", "+b:8", "-a", "-b"}, {"map 4", "map 8", "unmap 4"}, 8},
+    {"ReleaseOfASmallerBlockGivesItBack", {"+a:8", "+b:4", "-a", "-b"}, {"map 8", "map 4", "unmap 4"}, 8},
+    {"SmallBlocksAreNeverKept", {"+a:1", "-a", "+b:1.5", "-b"}, {}, 0},
+    {"CapacityIsRoundedUpToWholeLargePages", {"+a:4.001", "-a"}, {"map 6"}, 6},
+    {"ASpareIsHandedOutOnlyOnce", {"+a:4", "-a", "+b:4", "+c:4", "=b:a"}, {"map 4", "map 4"}, 0},
+};
+
+class PixelPoolCaseTest : public PixelPoolTest, public ::testing::WithParamInterface<TPoolCase> {};
+
+TEST_P(PixelPoolCaseTest, KeepsOneSpareAndMapsOnlyWhatItMust) {
+    std::map<std::string, TPixelBlock> blocks;
+    std::map<std::string, uint8_t*> addresses;
+    for (const std::string& step : GetParam().Steps) {
+        const std::string rest = step.substr(1);
+        const size_t colon = rest.find(':');
+        const std::string name = rest.substr(0, colon);
+        if (step[0] == '+') {
+            const auto bytes = static_cast<size_t>(std::stod(rest.substr(colon + 1)) * kMiB);
+            blocks[name] = Pool.Acquire(bytes);
+            ASSERT_NE(blocks[name].Bytes, nullptr) << step;
+            EXPECT_GE(blocks[name].Capacity, bytes) << step;
+            addresses[name] = blocks[name].Bytes;
+        } else if (step[0] == '-') {
+            Pool.Release(blocks[name]);
+            blocks.erase(name);
+        } else {
+            EXPECT_EQ(addresses[name], addresses[rest.substr(colon + 1)]) << step;
+        }
+    }
+    EXPECT_EQ(TRecordingSource::Log, GetParam().ExpectedLog);
+    EXPECT_EQ(Pool.SpareCapacity(), GetParam().ExpectedSpareMiB * kMiB);
+    for (auto& [name, block] : blocks) Pool.Release(block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PixelPoolCaseTest, ::testing::ValuesIn(kPoolCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(PixelPoolTest, TurnsOfALargePictureNeverHoldMoreThanTwoPictures) {
+    const size_t pictureBytes = 96 * kMiB;
+    TPixelBlock picture = Pool.Acquire(pictureBytes);
+    for (int turn = 0; turn < 4; ++turn) {
+        const TPixelBlock turned = Pool.Acquire(pictureBytes);
+        ASSERT_NE(turned.Bytes, nullptr);
+        Pool.Release(picture);
+        picture = turned;
+    }
+    EXPECT_EQ(TRecordingSource::PeakMapped, 2 * pictureBytes);
+    EXPECT_EQ(TRecordingSource::Log, (std::vector<std::string>{"map 96", "map 96"}));
+    Pool.Release(picture);
+}
+
+TEST_F(PixelPoolTest, OpeningALargerPictureBeforeTheOldOneIsGoneHoldsNoSpareBesideThem) {
+    // A picture with a spare beside it; a larger one is decoded while the old one stays.
+    TPixelBlock old = Pool.Acquire(40 * kMiB);
+    Pool.Release(Pool.Acquire(40 * kMiB));
+    ASSERT_EQ(Pool.SpareCapacity(), 40 * kMiB);
+    const TPixelBlock larger = Pool.Acquire(60 * kMiB);
+    EXPECT_EQ(TRecordingSource::PeakMapped, 100 * kMiB);
+    Pool.Release(old);
+    Pool.Release(larger);
+    EXPECT_EQ(Pool.SpareCapacity(), 60 * kMiB);
+}
+
+TEST_F(PixelPoolTest, RefusedMemoryGivesANullBlockThatReleaseIgnores) {
+    TRecordingSource::Refuse = true;
+    const TPixelBlock block = Pool.Acquire(8 * kMiB);
+    EXPECT_EQ(block.Bytes, nullptr);
+    Pool.Release(block);
+    EXPECT_EQ(Pool.SpareCapacity(), 0u);
+    EXPECT_EQ(Pool.Acquire(0).Bytes, nullptr);
+    EXPECT_EQ(Pool.Acquire(SIZE_MAX).Bytes, nullptr);
+}
+
+TEST_F(PixelPoolTest, DestroyingThePoolGivesTheSpareBack) {
+    {
+        TPixelPool pool{TLargeBlockSource{TRecordingSource::Map, TRecordingSource::Unmap}};
+        pool.Release(pool.Acquire(4 * kMiB));
+    }
+    EXPECT_EQ(TRecordingSource::Log, (std::vector<std::string>{"map 4", "unmap 4"}));
+    EXPECT_EQ(TRecordingSource::Mapped, 0u);
+}
+
+// Through the buffer: a picture's memory, once released, becomes the next
+// picture's of the same size, and pixels written before are not assumed.
+TEST(PixelPoolBitmap, AReleasedPictureServesTheNextOfTheSameSize) {
+    // Whatever earlier tests left as the spare is held aside, so the pool starts without one.
+    TBitmap32 earlierSpare;
+    if (const size_t spare = PixelPool().SpareCapacity())
+        earlierSpare.SetSizeForOverwrite(static_cast<int32_t>(spare / 4), 1);
+    ASSERT_EQ(PixelPool().SpareCapacity(), 0u);
+    constexpr int32_t kSide = 1024;  // 4 MiB, a large block
+    const uint8_t* first;
+    {
+        TBitmap32 picture;
+        picture.SetSize(kSide, kSide, clWhite);
+        first = picture.Bits;
+    }
+    ASSERT_GE(PixelPool().SpareCapacity(), size_t{kSide} * kSide * 4);
+    TBitmap32 next;
+    next.SetSize(kSide, kSide - 1, 0x123456);
+    EXPECT_EQ(next.Bits, first);
+    EXPECT_EQ(next.PixelPtr(kSide - 1, 0)[0], 0x12);
+    EXPECT_EQ(next.PixelPtr(kSide - 1, 0)[2], 0x56);
+}
+
+}  // namespace
+}  // namespace gazou
