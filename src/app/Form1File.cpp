@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "document/core/UprightJpeg.h"
 #include "document/ui/BusyCursor.h"
 #include "document/ui/FilePath.h"
 #include "view/ui/PaintBox.h"
@@ -19,7 +20,7 @@ void TForm1::ActionOpenExecute(TAction*) {
     SaveDialog1.FileName = OpenDialog1.FileName;
     {
         TBusyCursor busy;
-        SrcBitmap->LoadFromFile(name->toStdString());
+        LoadJpegFileUpright(name->toStdString(), *SrcBitmap);
         ResetCutOut();
     }
     ShowPage(TabSheetSrc);

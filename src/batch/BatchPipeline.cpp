@@ -6,6 +6,7 @@
 #include "bitmap/JpegCodec.h"
 #include "document/core/HalfTurn.h"
 #include "document/core/Rotation.h"
+#include "document/core/UprightJpeg.h"
 #include "processing/core/Effects.h"
 #include "processing/core/OutputSize.h"
 #include "view/core/CutOutRect.h"
@@ -53,7 +54,7 @@ void CutAndFit(TBitmap32& picture, const TPictureSteps& steps) {
 
 }  // namespace
 
-void LoadPicture(const std::string& fileName, TBitmap32& picture) { picture.LoadFromFile(fileName); }
+void LoadPicture(const std::string& fileName, TBitmap32& picture) { LoadJpegFileUpright(fileName, picture); }
 
 bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow) {
     Turn(picture, steps.Turn);

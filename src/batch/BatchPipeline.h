@@ -10,7 +10,8 @@
 
 namespace gazou {
 
-// Opens a JPEG file as the window's Open does, with the same loader and limits.
+// Opens a JPEG file as the window's Open does, with the same loader and
+// limits, upright as its EXIF orientation tag says.
 void LoadPicture(const std::string& fileName, TBitmap32& picture);
 
 // Makes of an opened picture, in place, what the window's Save would write

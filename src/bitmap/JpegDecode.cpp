@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "bitmap/JpegCodec.h"
@@ -15,6 +17,7 @@ struct TDecoder {
     jpeg_decompress_struct Info;
     TJpegErrorJump Errors;
     jpeg_progress_mgr Progress;
+    TJpegRowLayout* Layout;  // null: rows as stored
     JDIMENSION RefusedWidth;
     JDIMENSION RefusedHeight;
 };
@@ -55,6 +58,43 @@ void ReadCmykRows(jpeg_decompress_struct& info, TBitmap32& picture) {
     }
 }
 
+// Rows decoded a strip at a time into the codec's pool memory, then placed by
+// the layout: a strip lets a turn fill neighbouring pixels of each turned row
+// at once.
+void ReadLaidOutRows(jpeg_decompress_struct& info, bool cmyk, const TJpegRowLayout& layout, TBitmap32& picture) {
+    constexpr JDIMENSION kStripRows = 32;
+    const auto pool = reinterpret_cast<j_common_ptr>(&info);
+    const size_t rowBytes = size_t{info.output_width} * 4;
+    // One block, rows one after the other; the pool aligns it for SIMD loads,
+    // so it holds whole words.
+    auto* strip = static_cast<JSAMPLE*>(info.mem->alloc_large(pool, JPOOL_IMAGE, rowBytes * kStripRows));
+    JSAMPARRAY cmykRow = cmyk ? info.mem->alloc_sarray(pool, JPOOL_IMAGE, info.output_width * 4, 1) : nullptr;
+    while (info.output_scanline < info.output_height) {
+        const auto y = static_cast<int32_t>(info.output_scanline);
+        const JDIMENSION rows = std::min(kStripRows, info.output_height - info.output_scanline);
+        for (JDIMENSION i = 0; i < rows; ++i) {
+            JSAMPROW row = strip + i * rowBytes;
+            if (cmyk) {
+                jpeg_read_scanlines(&info, cmykRow, 1);
+                CmykToBgrx(cmykRow[0], row, info.output_width);
+            } else {
+                jpeg_read_scanlines(&info, &row, 1);
+            }
+        }
+        layout.PlaceRows(reinterpret_cast<const uint32_t*>(strip), y, static_cast<int32_t>(rows), picture);
+    }
+}
+
+// The payload of the first kept APP1 marker that holds an EXIF block; empty when none.
+std::span<const uint8_t> ExifBlock(const jpeg_decompress_struct& info) {
+    static constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next)
+        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof kExifHeader &&
+            std::memcmp(marker->data, kExifHeader, sizeof kExifHeader) == 0)
+            return {marker->data, marker->data_length};
+    return {};
+}
+
 // Drives libjpeg; every codec error lands back at the setjmp. Between the
 // setjmp and any jump only plain C data lives in this frame.
 TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, TBitmap32& picture) {
@@ -63,6 +103,8 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, T
     jpeg_create_decompress(&info);
     info.progress = &decoder.Progress;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    // A marker's payload is at most 65533 bytes: the whole EXIF block is kept.
+    if (decoder.Layout != nullptr) jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
@@ -75,13 +117,20 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, T
         decoder.RefusedHeight = info.output_height;
         return TDecodeResult::TooLarge;
     }
+    const auto width = static_cast<int32_t>(info.output_width);
+    const auto height = static_cast<int32_t>(info.output_height);
+    std::optional<TPictureSize> laidOut;
+    if (decoder.Layout != nullptr) laidOut = decoder.Layout->Plan(width, height, ExifBlock(info));
+    const TPictureSize size = laidOut.value_or(TPictureSize{width, height});
     // Every row is written by the codec below (a damaged file still yields
     // all its rows, or jumps to the error path and the buffer is dropped).
-    picture.SetSizeForOverwrite(static_cast<int32_t>(info.output_width), static_cast<int32_t>(info.output_height));
+    picture.SetSizeForOverwrite(size.Width, size.Height);
     // Memory for the pixels ran out: like SetSize, the result is an Empty picture.
     if (picture.Empty()) return TDecodeResult::Decoded;
     jpeg_start_decompress(&info);
-    if (cmyk)
+    if (laidOut)
+        ReadLaidOutRows(info, cmyk, *decoder.Layout, picture);
+    else if (cmyk)
         ReadCmykRows(info, picture);
     else
         ReadRows(info, picture);
@@ -94,14 +143,13 @@ struct TDecompressRelease {
     ~TDecompressRelease() { jpeg_destroy_decompress(&Info); }
 };
 
-}  // namespace
-
-void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
+void Decode(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout* layout) {
     if (bytes.empty()) {
         picture.Clear();
         return;
     }
     TDecoder decoder{};
+    decoder.Layout = layout;
     decoder.Info.err = PrepareErrorJump(decoder.Errors);
     decoder.Progress.progress_monitor = StopRunawayScans;
     const TDecompressRelease release{decoder.Info};
@@ -117,6 +165,14 @@ void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
             break;
     }
     throw TBitmapError("JPEG error");
+}
+
+}  // namespace
+
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture) { Decode(bytes, picture, nullptr); }
+
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout) {
+    Decode(bytes, picture, &layout);
 }
 
 }  // namespace gazou

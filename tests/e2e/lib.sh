@@ -4,6 +4,10 @@
 # Sourced by tests/e2e/test_*.sh after `set -euo pipefail`.
 
 readonly GAZOU_TITLE='Zunveld で画像処理ソフトを作りませんか？'
+# Qt's own file dialogs speak Japanese (Qt's qtbase_ja translation): their
+# titles for Open and Save As.
+readonly OPEN_DIALOG_TITLE='開く'
+readonly SAVE_DIALOG_TITLE='名前を付けて保存'
 # Long enough for an ASan build on a busy two-core machine, short enough to
 # keep a hanging run well inside CTest's limit.
 readonly E2E_TIMEOUT=20

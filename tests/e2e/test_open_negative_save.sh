@@ -29,7 +29,7 @@ below 0.2 "$(rmse "$WORK/source-shown.png" "$WORK/negative-expected.png")" ||
     fail "fixture: the source is too grey to tell from its negative"
 
 press "$MAIN_WINDOW" ctrl+o
-choose_file_in_dialog Open "$source_jpeg"
+choose_file_in_dialog "$OPEN_DIALOG_TITLE" "$source_jpeg"
 wait_until "the source page to show the opened picture" \
     screen_region_matches negative-source "$picture_x" "$picture_y" "$out_w" "$out_h" "$WORK/source-shown.png" 0.025
 
@@ -44,7 +44,7 @@ crop "$ARTIFACTS/negative-result.png" "$picture_x" "$picture_y" "$out_w" "$out_h
 
 saved=$WORK/saved/negative.jpg
 press "$MAIN_WINDOW" ctrl+s
-choose_file_in_dialog 'Save As' "$saved"
+choose_file_in_dialog "$SAVE_DIALOG_TITLE" "$saved"
 wait_until "the saved file $saved" readable_picture "$saved"
 
 read -r format width height quality < <(identify -format '%m %w %h %Q\n' "$saved")

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include "app/ui/DesktopIdentity.h"
+#include "app/ui/StandardDialogLanguage.h"
 #include "app/ui/UserDialogs.h"
 
 namespace gazou {
@@ -18,6 +20,9 @@ QString ErrorReportText(const QString& message) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Not the display name: Qt would append that to every window title.
     setApplicationName(ApplicationTitle());
+    setWindowIcon(ApplicationIcon());
+    setDesktopFileName(DesktopEntryName());
+    InstallJapaneseQtTexts(*this);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -12,6 +12,7 @@
 #include "processing/core/Gunya.h"
 #include "processing/core/Rigid.h"
 #include "view/core/CutOutRect.h"
+#include "unit/ExifBlocks.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/BitmapTestSupport.h"
 #include "view/core/SurroundFrames.h"
@@ -100,6 +101,22 @@ TEST(BatchProgram, FullSizeEqualsTheKernelsOnTheDecodedPicture) {
         ASSERT_EQ(RunBatchProgram(arguments, folder.File("stderr.txt")), 0);
         EXPECT_EQ(test::ReadBytes(output), Expected(input, c));
     }
+}
+
+// A camera that stood on its side tags the photo 6: shown upright, it is the
+// stored picture turned clockwise, as the window's Open shows it.
+TEST(BatchProgram, TaggedPhotosComeOutUpright) {
+    test::TTempFolder folder;
+    const std::string input = folder.File("tagged.jpg");
+    const std::vector<uint8_t> stored = EncodeJpeg(*test::RandomPicture(97, 61, 5), 90);
+    test::WriteBytes(input, test::WithApp1(stored, test::ExifBlockWithOrientation(6)));
+    ASSERT_EQ(RunBatchProgram({"--effect=rigid", "--suffix=-out", input}, folder.File("stderr.txt")), 0);
+
+    TBitmap32 expected;
+    DecodeJpeg(stored, expected);
+    RotateRight(expected);
+    ApplyRigid(expected, [](int32_t) { return true; });
+    EXPECT_EQ(test::ReadBytes(folder.File("tagged-out.jpg")), EncodeJpeg(expected, 90));
 }
 
 }  // namespace

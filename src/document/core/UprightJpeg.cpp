@@ -1,0 +1,40 @@
+#include "document/core/UprightJpeg.h"
+
+#include "bitmap/ExifOrientation.h"
+#include "bitmap/FileBytes.h"
+#include "bitmap/JpegCodec.h"
+#include "document/core/Orientation.h"
+
+namespace gazou {
+
+namespace {
+
+class TUprightLayout final : public TJpegRowLayout {
+public:
+    std::optional<TPictureSize> Plan(int32_t width, int32_t height, std::span<const uint8_t> exif) noexcept override {
+        Orientation = OrientationFromExif(ExifOrientation(exif));
+        // Untagged and upright files take the decoder's own path, byte for byte.
+        if (Orientation == TOrientation::AsStored) return std::nullopt;
+        return SwapsSides(Orientation) ? TPictureSize{height, width} : TPictureSize{width, height};
+    }
+
+    void PlaceRows(const uint32_t* rows, int32_t y, int32_t count, TBitmap32& picture) const noexcept override {
+        PlaceRowsUpright(rows, y, count, Orientation, picture);
+    }
+
+private:
+    TOrientation Orientation = TOrientation::AsStored;
+};
+
+}  // namespace
+
+void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
+    TUprightLayout layout;
+    DecodeJpeg(bytes, picture, layout);
+}
+
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture) {
+    DecodeJpegUpright(ReadWholeFile(fileName), picture);
+}
+
+}  // namespace gazou

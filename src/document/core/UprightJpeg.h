@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bitmap/Bitmap32.h"
+
+namespace gazou {
+
+// As DecodeJpeg, and the picture is turned or mirrored as the file's EXIF
+// orientation tag says, so that it shows upright; a file without the tag, or
+// with a damaged or meaningless one, is decoded as stored. The picture is put
+// upright while it is decoded: opening it needs no more memory than opening an
+// untagged file of the same size.
+void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture);
+
+// Opens a JPEG file as the program does: all its bytes, decoded upright. Raises
+// what ReadWholeFile and DecodeJpeg raise; picture is then unchanged.
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture);
+
+}  // namespace gazou

@@ -1,0 +1,42 @@
+#include <QAbstractButton>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "gui/FakeDialogs.h"
+
+namespace gazou::test {
+namespace {
+
+TEST(ApplicationIcon, TheWindowCarriesTheIconFromTheIconTreeInEverySize) {
+    TWindowFixture fixture;
+    const QIcon icon = fixture.Form().Window.windowIcon();
+    QList<int> sides;
+    for (const QSize& size : icon.availableSizes()) {
+        EXPECT_EQ(size.width(), size.height());
+        sides << size.width();
+    }
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ(sides, (QList<int>{16, 22, 24, 32, 48, 64, 128, 256}));
+    for (const int side : {16, 256}) {
+        SCOPED_TRACE(side);
+        // Pixmaps keep premultiplied alpha: compared so, the edge pixels match exactly.
+        const QImage drawn = icon.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage file = QImage(QStringLiteral(GAZOU_SOURCE_DIR "/data/icons/hicolor/%1x%1/apps/org.gazou.Gazou.png").arg(side))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(file.isNull());
+        EXPECT_EQ(drawn, file);
+    }
+}
+
+// Qt's own buttons speak Japanese, like the rest of the window.
+TEST(StandardDialogs, MessageBoxButtonsAreJapanese) {
+    const QMessageBox box(QMessageBox::Critical, QStringLiteral("title"), QStringLiteral("text"),
+                          QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+}
+
+}  // namespace
+}  // namespace gazou::test
