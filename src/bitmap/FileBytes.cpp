@@ -70,4 +70,10 @@ void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_
     if (!ReplaceThroughUnnamedFile(target, fileName, bytes)) ReplaceThroughNamedFile(target, fileName, bytes);
 }
 
+void CreateFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+    TCreateOutcome outcome = CreateThroughUnnamedFile(fileName, fileName, bytes);
+    if (outcome == TCreateOutcome::Unsupported) outcome = CreateThroughNamedFile(fileName, fileName, bytes);
+    if (outcome == TCreateOutcome::NameTaken) throw TFileExistsError("File exists \"" + fileName + "\"");
+}
+
 }  // namespace gazou

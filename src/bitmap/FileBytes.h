@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/Bitmap32.h"
+
 namespace gazou {
 
 // All bytes of a regular file (a symbolic link to one is followed). Anything
@@ -25,5 +27,17 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // place, or when fileName (or the file a link leads to) exists and is not a
 // regular file; "Unable to write file "NAME"" when writing fails.
 void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
+
+// Raised by CreateFileAtomically when its name is taken.
+class TFileExistsError : public TBitmapError {
+public:
+    using TBitmapError::TBitmapError;
+};
+
+// As ReplaceFileAtomically, but never replaces anything: the complete new file
+// takes the name in one step that fails when the name exists, as anything (a
+// symbolic link is not followed, a dangling one counts). Then the temporary
+// file is removed and TFileExistsError is raised: "File exists "NAME"".
+void CreateFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
 
 }  // namespace gazou

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "bitmap/Bitmap32.h"
@@ -99,6 +100,18 @@ public:
         Kept = ::rename(Path.c_str(), target.c_str()) == 0;
         return Kept;
     }
+    // Gives the file the name target unless that name is taken; 0 or the errno.
+    int RenameToFreeName(const std::string& target) {
+        if (::renameat2(AT_FDCWD, Path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            Kept = true;
+            return 0;
+        }
+        // File systems without the no-replace rename (NFS, some FUSE ones)
+        // still make a hard link only under a free name; the temporary name
+        // is then removed as usual.
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+        return ::link(Path.c_str(), target.c_str()) == 0 ? 0 : errno;
+    }
 
 private:
     std::string Path;
@@ -106,17 +119,26 @@ private:
     bool Kept = false;
 };
 
+// A file without a name in target's folder; not valid where the file system
+// or kernel cannot make one.
+TFileDescriptor OpenUnnamedFile(const std::string& target) {
+    const std::string folder = FolderOf(target);
+    return TFileDescriptor(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+}
+
+// linkat's path for an open file without a name.
+std::string OwnPath(const TFileDescriptor& file) { return "/proc/self/fd/" + std::to_string(file.Get()); }
+
 }  // namespace
 
 bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& shownName,
                                const std::vector<uint8_t>& bytes) {
-    const std::string folder = FolderOf(target);
-    const TFileDescriptor file(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    const TFileDescriptor file = OpenUnnamedFile(target);
     if (!file.Valid()) return false;
     if (!TakeOverPermissions(file.Get(), target)) Fail("Unable to create file", shownName);
     if (!WriteToDisk(file.Get(), bytes)) Fail("Unable to write file", shownName);
     // The data is on disk (fsync), so closing the file later cannot lose any.
-    const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+    const std::string self = OwnPath(file);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) return false;
     // A name cannot be linked over an existing file, so the file gets a
@@ -142,6 +164,30 @@ void ReplaceThroughNamedFile(const std::string& target, const std::string& shown
     if (!TakeOverPermissions(file.Get(), target)) Fail("Unable to create file", shownName);
     if (!WriteToDisk(file.Get(), bytes) || !file.Close()) Fail("Unable to write file", shownName);
     if (!temporary.RenameTo(target)) Fail("Unable to create file", shownName);
+}
+
+TCreateOutcome CreateThroughUnnamedFile(const std::string& target, const std::string& shownName,
+                                        const std::vector<uint8_t>& bytes) {
+    const TFileDescriptor file = OpenUnnamedFile(target);
+    if (!file.Valid()) return TCreateOutcome::Unsupported;
+    if (!WriteToDisk(file.Get(), bytes)) Fail("Unable to write file", shownName);
+    // linkat never replaces: a taken name, even a dangling link, is EEXIST.
+    const std::string self = OwnPath(file);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return TCreateOutcome::Created;
+    return errno == EEXIST ? TCreateOutcome::NameTaken : TCreateOutcome::Unsupported;
+}
+
+TCreateOutcome CreateThroughNamedFile(const std::string& target, const std::string& shownName,
+                                      const std::vector<uint8_t>& bytes) {
+    TTemporaryFile temporary(target);
+    if (!temporary.Created()) Fail("Unable to create file", shownName);
+    TFileDescriptor& file = temporary.File();
+    if (!WriteToDisk(file.Get(), bytes) || !file.Close()) Fail("Unable to write file", shownName);
+    const int error = temporary.RenameToFreeName(target);
+    if (error == EEXIST) return TCreateOutcome::NameTaken;
+    if (error != 0) Fail("Unable to create file", shownName);
+    return TCreateOutcome::Created;
 }
 
 }  // namespace gazou

@@ -6,7 +6,7 @@
 
 namespace gazou {
 
-// The two ways ReplaceFileAtomically puts new bytes in place of target (a
+// The ways ReplaceFileAtomically and CreateFileAtomically puts new bytes in place of target (a
 // path that is not a symbolic link), each all or nothing: target keeps its
 // old bytes until one rename replaces it. The new file gets the permissions
 // of the regular file it replaces, or those of a newly created file. Errors
@@ -27,5 +27,21 @@ bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& sho
 // target; the file is removed again on any failure that the process lives through.
 void ReplaceThroughNamedFile(const std::string& target, const std::string& shownName,
                              const std::vector<uint8_t>& bytes);
+
+// How a create route ended. Whatever held the name (a file, a folder, a
+// symbolic link, also a dangling one) is left as it was.
+enum class TCreateOutcome { Created, NameTaken, Unsupported };
+
+// As ReplaceThroughUnnamedFile, but the finished file takes target's name only
+// where nothing holds it. Unsupported, having made nothing, where the file
+// system or kernel cannot make or name such files.
+TCreateOutcome CreateThroughUnnamedFile(const std::string& target, const std::string& shownName,
+                                        const std::vector<uint8_t>& bytes);
+
+// As ReplaceThroughNamedFile, but the rename never replaces (a hard link
+// under the free name where the file system has no such rename); the
+// temporary name is removed whatever the outcome. Never Unsupported.
+TCreateOutcome CreateThroughNamedFile(const std::string& target, const std::string& shownName,
+                                      const std::vector<uint8_t>& bytes);
 
 }  // namespace gazou

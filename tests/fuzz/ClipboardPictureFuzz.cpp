@@ -20,7 +20,7 @@ const QStringList kFormats = {
 }  // namespace
 
 // Paste's conversion on any bytes: either no picture, or a picture of the
-// image's own size, or the conversion's own size error.
+// image's own size, or the size error of the read or the conversion.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gazou;
     if (size == 0) return 0;
@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       QByteArray(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
     const QString format = FirstPictureFormat(clipboard);
     if (format.isEmpty()) return 0;
-    const QImage image = ReadClipboardPicture(clipboard, format);
-    if (image.isNull()) return 0;
     try {
+        // A header that claims too large a picture is refused before decoding.
+        const QImage image = ReadClipboardPicture(clipboard, format);
+        if (image.isNull()) return 0;
         const auto picture = PictureOverBlack(image);
         if (picture->Width != image.width() || picture->Height != image.height()) std::abort();
     } catch (const TBitmapError& error) {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bitmap/Rect.h"
+#include "processing/core/Effects.h"
+#include "view/core/CutOutRect.h"
+#include "view/core/FramedPicture.h"
+
+namespace gazou {
+
+enum class TPictureTurn { None, Right, Left, Half };
+
+// What is done to every picture, in the window's order: turn, cut, fit,
+// effect, frame.
+struct TPictureSteps {
+    TPictureTurn Turn = TPictureTurn::None;
+    std::optional<TCutOutRect> Cut;  // none: the whole picture
+    std::optional<TSize> Fit;        // the result page's size; none: full size
+    TEffectTag Effect = etNoEffect;
+    TSurround Frame = TSurround::None;
+};
+
+struct TBatchOptions {
+    TPictureSteps Steps;
+    int Quality = 90;
+    int Jobs = 0;  // 0: one per processor
+    bool Force = false;
+    std::optional<std::string> OutputFolder;
+    std::optional<std::string> Suffix;
+    std::vector<std::string> Inputs;
+};
+
+enum class TCommand { Run, Help, Version, UsageError };
+
+struct TCommandLine {
+    TCommand Command = TCommand::Run;
+    TBatchOptions Options;
+    std::string Error;  // one line, for UsageError
+};
+
+// Reads the arguments after the program's name. Long options take their
+// value as "--name=value" or as the next argument, -o and -j attached
+// ("-j4") or as the next argument; "--" ends the options. The first --help
+// or --version wins over what follows it.
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The value parsers; nullopt for text they do not accept.
+// "L,T,R,B": four numbers from -1 to +1 with L < R and T < B.
+std::optional<TCutOutRect> ParseCut(std::string_view text);
+// "WxH": whole numbers from 1.
+std::optional<TSize> ParseFit(std::string_view text);
+// Decimal digits only, within lowest ... highest.
+std::optional<int> ParseWholeNumber(std::string_view text, int lowest, int highest);
+
+// The text of --help.
+std::string_view HelpText();
+
+}  // namespace gazou

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "batch/BatchOptions.h"
+#include "batch/BatchPlan.h"
+#include "bitmap/Bitmap32.h"
+#include "processing/core/RowProtocol.h"
+
+namespace gazou {
+
+// Opens a JPEG file as the window's Open does, with the same loader and
+// limits, upright as its EXIF orientation tag says.
+void LoadPicture(const std::string& fileName, TBitmap32& picture);
+
+// Makes of an opened picture, in place, what the window's Save would write
+// after the same commands: turned, cut, fitted (or kept at the cut's full
+// size), processed by the effect and framed. A cut that covers no whole
+// pixel leaves picture Empty, as it leaves the window's result. onRow is
+// called after each row of the effect; when it returns false the effect
+// stops there and false is returned.
+bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow);
+
+enum class TFileOutcome { Written, Stopped };
+
+// Reads job.Input, makes its result and writes it as JPEG to job.Output in
+// one atomic step: a new file only, or with force replacing an existing one,
+// but never one of inputs. A failure raises an exception carrying the
+// window's message for it (TFileExistsError for an existing output without
+// force); nothing is then written. A stop through onRow writes nothing.
+TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, const std::vector<TFileId>& inputs,
+                         const TRowHook& onRow);
+
+}  // namespace gazou

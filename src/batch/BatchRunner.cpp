@@ -1,0 +1,125 @@
+#include "batch/BatchRunner.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "batch/BatchPipeline.h"
+#include "bitmap/FileBytes.h"
+
+namespace gazou {
+
+namespace {
+
+// How often the progress line is redrawn while nothing else happens.
+constexpr std::chrono::milliseconds kRedrawInterval{250};
+
+struct TEvent {
+    enum class TKind { Started, Written, Failed, Abandoned, WorkerDone } Kind;
+    size_t Job = 0;
+    std::string Message;
+};
+
+class TRun {
+public:
+    TRun(const TBatchPlan& plan, const TBatchOptions& options, const TStopRequests& stop)
+        : Plan(plan), Options(options), Stop(stop) {}
+
+    void Work() {
+        while (Stop.Level() == TStopLevel::None) {
+            const size_t job = NextJob.fetch_add(1);
+            if (job >= Plan.Jobs.size()) break;
+            Post({TEvent::TKind::Started, job, {}});
+            Post(RunJob(job));
+        }
+        Post({TEvent::TKind::WorkerDone, 0, {}});
+    }
+
+    // Waits for news, at most until the next redraw is due.
+    std::deque<TEvent> Wait() {
+        std::unique_lock lock(Lock);
+        Changed.wait_for(lock, kRedrawInterval, [this] { return !Events.empty(); });
+        return std::exchange(Events, {});
+    }
+
+private:
+    TEvent RunJob(size_t job) {
+        try {
+            const TFileOutcome outcome = ProcessFile(Plan.Jobs[job], Options, Plan.InputFiles, [this](int32_t) {
+                return Stop.Level() != TStopLevel::Now;
+            });
+            return {outcome == TFileOutcome::Written ? TEvent::TKind::Written : TEvent::TKind::Abandoned, job, {}};
+        } catch (const TFileExistsError& error) {
+            return {TEvent::TKind::Failed, job, std::string(error.what()) + " (--force replaces it)"};
+        } catch (const std::bad_alloc&) {
+            return {TEvent::TKind::Failed, job, "Out of memory"};
+        } catch (const std::exception& error) {
+            return {TEvent::TKind::Failed, job, error.what()};
+        }
+    }
+
+    void Post(TEvent event) {
+        {
+            const std::lock_guard lock(Lock);
+            Events.push_back(std::move(event));
+        }
+        Changed.notify_one();
+    }
+
+    const TBatchPlan& Plan;
+    const TBatchOptions& Options;
+    const TStopRequests& Stop;
+    std::atomic<size_t> NextJob{0};
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<TEvent> Events;
+};
+
+}  // namespace
+
+TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int workers, const TStopRequests& stop,
+                   TConsoleReport& report) {
+    const auto start = std::chrono::steady_clock::now();
+    TProgress progress;
+    progress.Total = plan.Jobs.size();
+    TRun run(plan, options, stop);
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < workers; ++i) {
+        try {
+            threads.emplace_back([&run] { run.Work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for still do all the work.
+            if (threads.empty()) throw;
+            break;
+        }
+    }
+    size_t running = threads.size();
+    while (running > 0) {
+        for (const TEvent& event : run.Wait()) {
+            switch (event.Kind) {
+                case TEvent::TKind::Started: progress.Current = plan.Jobs[event.Job].Input; break;
+                case TEvent::TKind::Written: ++progress.Done; break;
+                case TEvent::TKind::Failed:
+                    ++progress.Done;
+                    ++progress.Failed;
+                    report.FileFailed(plan.Jobs[event.Job].Input, event.Message);
+                    break;
+                case TEvent::TKind::Abandoned: break;
+                case TEvent::TKind::WorkerDone: --running; break;
+            }
+        }
+        progress.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (running > 0) report.Update(progress);
+    }
+    return progress;
+}
+
+}  // namespace gazou

@@ -1,0 +1,57 @@
+#include "batch/ConsoleReport.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace gazou {
+
+namespace {
+
+constexpr size_t kDefaultColumns = 80;
+
+}  // namespace
+
+TConsoleReport::TConsoleReport(std::FILE* stream, bool terminal) : Stream(stream), Terminal(terminal) {}
+
+size_t TConsoleReport::Columns() const {
+    // Asked at every redraw: the terminal may have been resized.
+    winsize size{};
+    if (::ioctl(::fileno(Stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return kDefaultColumns;
+}
+
+void TConsoleReport::ClearLine() {
+    if (!LineShown) return;
+    std::fputs("\r\x1b[K", Stream);
+    LineShown = false;
+}
+
+void TConsoleReport::Update(const TProgress& progress) {
+    if (!Terminal) return;
+    std::fputs(("\r" + ProgressLine(progress, Columns()) + "\x1b[K").c_str(), Stream);
+    std::fflush(Stream);
+    LineShown = true;
+}
+
+void TConsoleReport::FileFailed(const std::string& input, const std::string& message) {
+    ClearLine();
+    std::fputs(("gazou-batch: " + input + ": " + message + "\n").c_str(), Stream);
+    std::fflush(Stream);
+}
+
+void TConsoleReport::Finished(const TProgress& progress, bool interrupted) {
+    ClearLine();
+    const size_t written = progress.Done - progress.Failed;
+    std::string text;
+    if (interrupted)
+        text = "gazou-batch: interrupted: " + std::to_string(written) + " of " + std::to_string(progress.Total) +
+               " files written\n";
+    else if (Terminal)
+        text = std::to_string(written) + " of " + std::to_string(progress.Total) + " files written" +
+               (progress.Failed > 0 ? ", " + std::to_string(progress.Failed) + " failed" : "") + ", in " +
+               FormatDuration(progress.Seconds) + "\n";
+    std::fputs(text.c_str(), Stream);
+    std::fflush(Stream);
+}
+
+}  // namespace gazou

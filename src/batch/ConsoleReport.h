@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "batch/ProgressLine.h"
+
+namespace gazou {
+
+// What a run tells the user on stderr. Failures and an interruption are
+// always reported; the progress line and the closing summary only on a
+// terminal, where the line is redrawn in place.
+class TConsoleReport {
+public:
+    TConsoleReport(std::FILE* stream, bool terminal);
+
+    void Update(const TProgress& progress);
+    void FileFailed(const std::string& input, const std::string& message);
+    void Finished(const TProgress& progress, bool interrupted);
+
+private:
+    void ClearLine();
+    size_t Columns() const;
+
+    std::FILE* Stream;
+    bool Terminal;
+    bool LineShown = false;
+};
+
+}  // namespace gazou
