@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <cstring>
 
+#include "document/core/PngChunks.h"
+
 namespace gazou {
 namespace {
 
@@ -38,6 +40,8 @@ QString FirstPictureFormat(const QMimeData& data) { return FirstPictureFormat(da
 
 QImage ReadPictureBytes(const QByteArray& bytes) {
     RaiseReaderLimitOnce();
+    if (!PngChunksFitTheirBytes({reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size())}))
+        return {};
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
