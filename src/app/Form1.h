@@ -28,6 +28,7 @@ namespace gazou {
 class TPaintBox;
 class TShape;
 class TCancelDlg;
+class TRepaintHold;
 class TClipboardSource;
 
 // Only holds a colour; its dialog is never shown.
@@ -102,7 +103,9 @@ private:
     // Make menu: the processing run.
     void MenuItemMakeClick();
     void ActionMakeExecute(TAction* sender);
-    void StartProcessing(int effectTag);
+    // resultPage holds the result page's repaint back; it is released when
+    // the dialog is first painted, and at the latest when it closes.
+    void StartProcessing(int effectTag, TRepaintHold& resultPage);
     void RunEffect(int effectTag);
     void MakeNoEffect();
     // Runs an effect kernel under the per-row protocol of the progress dialog.

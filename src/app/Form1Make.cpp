@@ -8,6 +8,7 @@
 #include "view/ui/CutOutShape.h"
 #include "view/ui/KeptStretch.h"
 #include "view/ui/PaintBox.h"
+#include "view/ui/RepaintHold.h"
 
 namespace gazou {
 
@@ -25,6 +26,11 @@ void TForm1::ActionMakeExecute(TAction* sender) {
                              : TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height};
     if (source.Width() < 1 || source.Height() < 1) return;
 
+    // Bringing the result page to the front asks for its first paint (the
+    // whole picture, converted and sent to the display), which would come
+    // before the progress dialog's own; it waits until the dialog is on the
+    // screen, or gone.
+    TRepaintHold resultPage(*PaintBoxDst);
     // The result is made at the size the result page shows it, in the
     // screen's device pixels, so that page must be in front and laid out
     // before it is measured.
@@ -40,13 +46,18 @@ void TForm1::ActionMakeExecute(TAction* sender) {
         DstBitmap->SetSize(output.Width, output.Height, clBlack);
         DstBitmap->CopyFrom(*SrcBitmap, source);
     }
-    StartProcessing(sender ? sender->Tag : 0);
+    StartProcessing(sender ? sender->Tag : 0, resultPage);
 }
 
-void TForm1::StartProcessing(int effectTag) {
+void TForm1::StartProcessing(int effectTag, TRepaintHold& resultPage) {
     QCoreApplication::postEvent(this, new TStartEffectEvent(effectTag));
-    CancelDlg->setResult(prRunning);
-    CancelDlg->exec();
+    {
+        const QObject releaseScope;
+        connect(CancelDlg, &TCancelDlg::FirstPainted, &releaseScope, [&resultPage] { resultPage.Release(); });
+        CancelDlg->setResult(prRunning);
+        CancelDlg->exec();
+    }
+    resultPage.Release();
     ShowPage(TabSheetDst);
     PaintBoxDst->update();
     switch (ProcessingResult()) {

@@ -1,11 +1,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
 #include "processing/core/Effects.h"
 #include "processing/core/OutputSize.h"
@@ -179,6 +181,72 @@ TEST(ProcessingRun, UnknownTagReportsNotImplementedAndKeepsThePlainCopy) {
     EXPECT_EQ(form.ProcessingResult(), prNotImplemented);
     EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"その画像処理は実装されていません"});
     EXPECT_EQ(GetPixel(*form.DstBitmap, 0, 0), (Pixel{1, 2, 3, 0}));
+}
+
+// The order in which the dialog and the result page are painted, and what
+// the page shows when it is painted.
+class PaintOrder : public QObject {
+public:
+    PaintOrder(TCancelDlg& dialog, TPaintBox& page) : Dialog(dialog), Page(page) {
+        Dialog.installEventFilter(this);
+        Page.installEventFilter(this);
+    }
+    ~PaintOrder() override {
+        Dialog.removeEventFilter(this);
+        Page.removeEventFilter(this);
+    }
+    // "dialog" and "page", one entry per paint event.
+    QStringList Paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) Paints << (watched == &Dialog ? "dialog" : "page");
+        return false;
+    }
+
+private:
+    TCancelDlg& Dialog;
+    TPaintBox& Page;
+};
+
+// A Make started on the source page switches to the result page, whose
+// whole repaint can take longer than the effect itself on a large screen:
+// the dialog must be painted before that page, and the page must still
+// show the finished result once the dialog is gone, also when the dialog
+// closed before it was ever painted.
+TEST(ProcessingRun, FromTheSourcePageTheDialogIsPaintedBeforeTheResultPage) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.SrcBitmap = RandomPicture(300, 200, 8);
+    for (TAction* action : {form.ActionMakeRigid, form.ActionMakeNoEffect}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        form.PageControl1->setCurrentWidget(form.TabSheetSrc);
+        TWindowFixture::Settle();
+        PaintOrder order(*form.CancelDlg, *form.PaintBoxDst);
+        action->Execute();
+        TWindowFixture::Settle();
+        ASSERT_TRUE(order.Paints.contains("page")) << "the result page was never painted";
+        if (action == form.ActionMakeRigid) {
+            ASSERT_TRUE(order.Paints.contains("dialog")) << "a run of many rows never painted its dialog";
+            EXPECT_EQ(order.Paints.first().toStdString(), "dialog") << order.Paints.join(' ').toStdString();
+        }
+        // What the window's backing store holds, not a fresh paint: the
+        // finished result, not the plain copy or the source page's picture.
+        const QImage shown = form.Window.screen()->grabWindow(form.Window.winId()).toImage();
+        const qreal ratio = form.PaintBoxDst->devicePixelRatio();
+        const QPoint page = form.PaintBoxDst->mapTo(&form.Window, QPoint{0, 0}) * ratio;
+        const TRect display = FitRect(form.PaintBoxDst->DeviceClientRect(),
+                                      TRect{0, 0, form.DstBitmap->Width, form.DstBitmap->Height});
+        for (const QPoint at : {QPoint{1, 1}, QPoint{display.Width() / 2, display.Height() / 3},
+                                QPoint{display.Width() - 2, display.Height() - 2}}) {
+            const Pixel expected = GetPixel(*form.DstBitmap, at.x(), at.y());
+            const QRgb seen = shown.pixel(page.x() + display.Left + at.x(), page.y() + display.Top + at.y());
+            EXPECT_EQ((Pixel{static_cast<uint8_t>(qBlue(seen)), static_cast<uint8_t>(qGreen(seen)),
+                             static_cast<uint8_t>(qRed(seen)), expected[3]}),
+                      expected)
+                << "at " << at.x() << ", " << at.y();
+        }
+    }
 }
 
 TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {

@@ -66,6 +66,18 @@ void TCancelDlg::ShowPendingText() {
     SinceTextShown.start();
 }
 
+void TCancelDlg::showEvent(QShowEvent* event) {
+    PaintedSinceShown = false;
+    QDialog::showEvent(event);
+}
+
+void TCancelDlg::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (PaintedSinceShown) return;
+    PaintedSinceShown = true;
+    emit FirstPainted();
+}
+
 void TCancelDlg::reject() { done(prCancelled); }
 
 void TCancelDlg::done(int result) {

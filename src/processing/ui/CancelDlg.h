@@ -39,6 +39,15 @@ public:
     // Ends the modal loop with the last progress text in place.
     void done(int result) override;
 
+signals:
+    // The dialog's first paint after it was shown: from then on it is on the
+    // screen, whatever else the run paints.
+    void FirstPainted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void FormCreate();
     void ShowPendingText();
@@ -49,6 +58,7 @@ private:
     std::optional<double> PendingFraction;
     QElapsedTimer SinceTextShown;
     QTimer PendingTextTimer;
+    bool PaintedSinceShown = false;
 };
 
 }  // namespace gazou
