@@ -10,6 +10,12 @@
 #
 #   bench/dialog_latency.sh [RUNS]          (default 5 runs of each kind)
 #   SCREEN=12000x9000 bench/dialog_latency.sh   another screen size
+#   START=source bench/dialog_latency.sh    every Make from the 処理前 page
+#
+# A Make leaves the 処理後 page in front, so by default only the first Make
+# starts on the 処理前 page; with START=source the page is switched back
+# (Shift+Space) before each one, and the result page's first paint then
+# competes with the dialog's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
@@ -52,8 +58,14 @@ wait_until "the photo on the source page" photo_shown
 
 results=$ARTIFACTS/results
 : >"$results"
+made=0
 for ((run = 1; run <= runs; run++)); do
     for how in cancel escape; do
+        if [[ ${START:-} == source ]] && ((made++ > 0)); then
+            switch_page
+            # The source page's repaint of the whole screen, out of the timing.
+            sleep 1
+        fi
         press "$MAIN_WINDOW" alt+m
         wait_for_window "$GAZOU_TITLE" >/dev/null
         # The open Make menu holds the keyboard; the probe's "r" chooses くっきり.
@@ -70,7 +82,7 @@ summary() {
         awk '{ v[NR] = $1 } END { printf "%8.1f %8.1f %8.1f\n", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
 }
 echo
-echo "Rigid on a ${WIN_W}x${WIN_H} window, $runs runs of each kind (ms: median, fastest, slowest)"
+echo "Rigid on a ${WIN_W}x${WIN_H} window, from the ${START:-result} page, $runs runs of each kind (ms: median, fastest, slowest)"
 printf '%-34s %s\n' "Make key to dialog drawn" "$(summary cancel drawn)"
 printf '%-34s %s\n' "  (runs cancelled by Escape)" "$(summary escape drawn)"
 printf '%-34s %s\n' "Cancel click to dialog gone" "$(summary cancel closed)"
