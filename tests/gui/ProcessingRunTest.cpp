@@ -195,12 +195,17 @@ public:
         Dialog.removeEventFilter(this);
         Page.removeEventFilter(this);
     }
-    // "dialog" and "page", one entry per paint event.
+    // One entry per paint event: "dialog", "page during the run" while the
+    // dialog is up, "page" after it.
     QStringList Paints;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) Paints << (watched == &Dialog ? "dialog" : "page");
+        if (event->type() != QEvent::Paint) return false;
+        if (watched == &Dialog)
+            Paints << "dialog";
+        else
+            Paints << (Dialog.isVisible() ? "page during the run" : "page");
         return false;
     }
 
@@ -225,10 +230,12 @@ TEST(ProcessingRun, FromTheSourcePageTheDialogIsPaintedBeforeTheResultPage) {
         PaintOrder order(*form.CancelDlg, *form.PaintBoxDst);
         action->Execute();
         TWindowFixture::Settle();
-        ASSERT_TRUE(order.Paints.contains("page")) << "the result page was never painted";
+        ASSERT_TRUE(order.Paints.contains("page")) << "the result page was not painted after the run";
         if (action == form.ActionMakeRigid) {
+            // Once the dialog is up, the page follows during the run.
             ASSERT_TRUE(order.Paints.contains("dialog")) << "a run of many rows never painted its dialog";
-            EXPECT_EQ(order.Paints.first().toStdString(), "dialog") << order.Paints.join(' ').toStdString();
+            EXPECT_EQ(order.Paints.first().toStdString(), "dialog") << order.Paints.join(", ").toStdString();
+            EXPECT_TRUE(order.Paints.contains("page during the run")) << order.Paints.join(", ").toStdString();
         }
         // What the window's backing store holds, not a fresh paint: the
         // finished result, not the plain copy or the source page's picture.
