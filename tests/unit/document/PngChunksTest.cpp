@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ const TBytes kText = Chunk("tEXt", {'a', 0, 'b'});
 const TBytes kEnd = Chunk("IEND", {});
 
 TBytes WithoutLast(TBytes bytes, size_t count) {
-    bytes.resize(bytes.size() - count);
+    bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(count), bytes.end());
     return bytes;
 }
 
