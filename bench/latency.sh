@@ -62,7 +62,7 @@ probe() {
 timed_open() {
   press "$MAIN_WINDOW" ctrl+o
   local dialog
-  dialog=$(wait_for_window Open)
+  dialog=$(wait_for_window "$OPEN_DIALOG_TITLE")
   press "$dialog" ctrl+a
   type_into "$dialog" "$1"
   sleep 0.3
