@@ -29,17 +29,15 @@
 #include <string>
 #include <thread>
 
+#include "e2e/XWindowTitle.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct XFreeDeleter {
-    void operator()(void* data) const { XFree(data); }
-};
-
-// Windows come and go while they are looked at (a menu closes between its
-// map and the read of its title); such a request fails and is ignored.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
+using xprobe::IgnoreError;
+using xprobe::Title;
+using xprobe::XFreeDeleter;
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -51,23 +49,6 @@ struct ImageDeleter {
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string Title(Display* display, Window window) {
-    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &remaining,
-                           &data) == Success &&
-        data) {
-        std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-        if (type == utf8 && format == 8) return std::string(reinterpret_cast<char*>(data), count);
-    }
-    return {};
 }
 
 bool Viewable(Display* display, Window window) {

@@ -35,19 +35,17 @@
 #include <string>
 #include <thread>
 
+#include "XWindowTitle.h"
+
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) { stopRequested = 1; }
 
-struct XFreeDeleter {
-    void operator()(void* data) const { XFree(data); }
-};
-
-// Windows come and go while they are looked at (a menu closes between its
-// map and the read of its title); such a request fails and is ignored.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
+using xprobe::IgnoreError;
+using xprobe::Title;
+using xprobe::XFreeDeleter;
 
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
@@ -77,29 +75,6 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
 int Usage() {
     std::fprintf(stderr, "usage: x_probe cursor-once | cursor-watch INTERVAL_MS | stop-on-map TITLE PID\n");
     return 2;
-}
-
-// The window's title as UTF-8: the EWMH name that Qt sets, else WM_NAME.
-std::string Title(Display* display, Window window) {
-    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &remaining,
-                           &data) == Success &&
-        data) {
-        std::unique_ptr<unsigned char, XFreeDeleter> owned(data);
-        if (type == utf8 && format == 8) return std::string(reinterpret_cast<char*>(data), count);
-    }
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name) {
-        std::unique_ptr<char, XFreeDeleter> owned(name);
-        return name;
-    }
-    return {};
 }
 
 int StopOnMap(Display* display, const std::string& title, pid_t pid) {
