@@ -16,6 +16,11 @@ namespace gazou {
 
 namespace {
 
+TBitmapError OutOfMemory(int64_t width, int64_t height) {
+    return TBitmapError("Out of memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels");
+}
+
 void Turn(TBitmap32& picture, TPictureTurn turn) {
     switch (turn) {
         case TPictureTurn::None: break;
@@ -42,19 +47,23 @@ void CutAndFit(TBitmap32& picture, const TPictureSteps& steps) {
     result.SetSize(size.Width, size.Height, clBlack);
     // The window's buffer stays Empty when refused; here that would pass for
     // an empty cut-out, so a refused buffer is an error of its own.
-    if (result.Empty() && size.Width > 0 && size.Height > 0) {
-        const std::string dimensions = std::to_string(size.Width) + " x " + std::to_string(size.Height);
-        throw TBitmapError(FitsPixelLimit(size.Width, size.Height)
-                               ? "Out of memory for a picture of " + dimensions + " pixels"
-                               : "Picture too large: " + dimensions + " pixels");
-    }
+    if (result.Empty() && size.Width > 0 && size.Height > 0)
+        throw FitsPixelLimit(size.Width, size.Height) ? OutOfMemory(size.Width, size.Height)
+                                                      : PictureTooLarge(size.Width, size.Height);
     result.CopyFrom(picture, source);
     picture.TakeOver(result);
 }
 
 }  // namespace
 
-void LoadPicture(const std::string& fileName, TBitmap32& picture) { LoadJpegFileUpright(fileName, picture); }
+void LoadPicture(const std::string& fileName, TBitmap32& picture) {
+    LoadJpegFileUpright(fileName, picture);
+    // The loader leaves the picture Empty, as the window's Open does, when
+    // the memory for its pixels is refused; here that would pass for a file
+    // of no bytes.
+    if (picture.Empty())
+        if (const std::optional<TJpegFrame> frame = ReadJpegFrame(fileName)) throw OutOfMemory(frame->Width, frame->Height);
+}
 
 bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow) {
     Turn(picture, steps.Turn);
@@ -95,7 +104,7 @@ TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, con
     if (IsOneOf(job.Output, inputs))
         throw TBitmapError("\"" + job.Output + "\" would be written over an input");
     if (options.Force)
-        ReplaceFileAtomically(job.Output, bytes);
+        ReplaceEntryAtomically(job.Output, bytes);
     else
         CreateFileAtomically(job.Output, bytes);
     return TFileOutcome::Written;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/AvailableMemory.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchPlan.h"
 #include "batch/BatchRunner.h"
@@ -37,7 +38,7 @@ int Run(const gazou::TBatchOptions& options) {
 
     const gazou::TStopRequests stop;
     gazou::TConsoleReport report(stderr, ::isatty(STDERR_FILENO) == 1);
-    const gazou::TProgress progress = gazou::RunBatch(plan, options, workers, stop, report);
+    const gazou::TProgress progress = gazou::RunBatch(plan, options, workers, gazou::AvailableMemory(), stop, report);
     const bool interrupted = stop.Signal() != 0;
     report.Finished(progress, interrupted);
     if (interrupted) stop.EndBySignal();
