@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # gazou-batch's peak memory on hostile inputs, each run measured by GNU time
 # (maximum resident set size, the kernel's VmHWM):
-# - four 189-byte bombs (arithmetic-coded flat 23170 x 23170 grey JPEGs, the
+# - four 158-byte bombs (arithmetic-coded flat 23170 x 23170 grey JPEGs, the
 #   regression header padded with 64 zero bytes, each decoding to 2 GiB) with
 #   -j 1 and -j 8, and -j 8 again under an address-space limit that leaves
 #   room for one of them at a time;
