@@ -36,6 +36,8 @@ uint64_t MemoryNeed(const TJpegFrame& frame, const TPictureSteps& steps) {
                                    NeedAsStanding(frame.Height, frame.Width, codec, steps));
 }
 
+uint64_t BatchMemoryBudget(uint64_t available) { return available / 4; }
+
 bool MayStart(uint64_t need, uint64_t reserved, size_t running, uint64_t budget) {
     return running == 0 || (reserved <= budget && need <= budget - reserved);
 }

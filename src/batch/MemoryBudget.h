@@ -26,6 +26,15 @@ inline constexpr uint64_t kWorkerBytes = uint64_t{32} << 20;
 // either way up as its EXIF tag says; the larger need counts.
 uint64_t MemoryNeed(const TJpegFrame& frame, const TPictureSteps& steps);
 
+// The memory a run's files may hold together, of available bytes: a quarter.
+// A batch run is background work beside the desktop and its programs, and the
+// pictures it meets may be tiny files that each claim gigabytes: a quarter
+// leaves the machine the rest, and keeps a run of such files to one at a time
+// wherever one of them takes more than an eighth of what is free (a 2 GiB
+// picture on a machine with up to 16 GiB free), while ordinary photos, a few
+// hundred megabytes each, still run side by side.
+uint64_t BatchMemoryBudget(uint64_t available);
+
 // Whether a file that needs need bytes may start while running files have
 // reserved bytes, within budget. With none running it always may, so that a
 // picture that needs more than the budget still gets its turn.

@@ -12,6 +12,7 @@
 #include "batch/BatchPlan.h"
 #include "batch/BatchRunner.h"
 #include "batch/ConsoleReport.h"
+#include "batch/MemoryBudget.h"
 #include "batch/StopRequests.h"
 
 namespace {
@@ -38,7 +39,8 @@ int Run(const gazou::TBatchOptions& options) {
 
     const gazou::TStopRequests stop;
     gazou::TConsoleReport report(stderr, ::isatty(STDERR_FILENO) == 1);
-    const gazou::TProgress progress = gazou::RunBatch(plan, options, workers, gazou::AvailableMemory(), stop, report);
+    const uint64_t budget = gazou::BatchMemoryBudget(gazou::AvailableMemory());
+    const gazou::TProgress progress = gazou::RunBatch(plan, options, workers, budget, stop, report);
     const bool interrupted = stop.Signal() != 0;
     report.Finished(progress, interrupted);
     if (interrupted) stop.EndBySignal();

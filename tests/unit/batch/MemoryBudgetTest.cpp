@@ -32,6 +32,23 @@ TEST(MayStart, AFileStartsWhenItFitsBesideTheRunningOnesOrRunsAlone) {
             << c.need << " beside " << c.reserved << " of " << c.budget;
 }
 
+TEST(BatchMemoryBudget, AQuarterOfTheFreeMemoryKeepsGigabytePicturesToOneAtATime) {
+    constexpr uint64_t kGiB = uint64_t{1} << 30;
+    EXPECT_EQ(BatchMemoryBudget(24 * kGiB), 6 * kGiB);
+    EXPECT_EQ(BatchMemoryBudget(UINT64_MAX), UINT64_MAX / 4);
+    EXPECT_EQ(BatchMemoryBudget(0), 0u);
+    // Four files that each claim a 2 GiB picture, with 24 GiB free: the
+    // second may not start beside the first.
+    const TJpegFrame bomb{23170, 23170, 0};
+    const uint64_t need = MemoryNeed(bomb, TPictureSteps{});
+    const uint64_t budget = BatchMemoryBudget(24 * kGiB);
+    EXPECT_TRUE(MayStart(need, 0, 0, budget));
+    EXPECT_FALSE(MayStart(need, need, 1, budget));
+    // Twenty-four-megapixel photos still run four at a time.
+    const uint64_t photo = MemoryNeed(TJpegFrame{6000, 4000, 0}, TPictureSteps{});
+    EXPECT_TRUE(MayStart(photo, 3 * photo, 3, budget));
+}
+
 TEST(MemoryNeed, IsThePeakOfThePipelineStepsForThePicturesSize) {
     const uint64_t picture = 6000 * 4000 * 4;
     const TJpegFrame photo{6000, 4000, 0};
