@@ -152,7 +152,7 @@ def main(arguments):
         print(problem)
     if problems:
         return 1
-    print("includes keep the layers of the build; no file includes itself through others")
+    print("every include points down or within its library; no files include each other")
     return 0
 
 
