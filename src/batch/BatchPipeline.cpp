@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <stdexcept>
+
 #include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
 #include "document/core/HalfTurn.h"
@@ -15,11 +17,6 @@
 namespace gazou {
 
 namespace {
-
-TBitmapError OutOfMemory(int64_t width, int64_t height) {
-    return TBitmapError("Out of memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels");
-}
 
 void Turn(TBitmap32& picture, TPictureTurn turn) {
     switch (turn) {
@@ -47,23 +44,15 @@ void CutAndFit(TBitmap32& picture, const TPictureSteps& steps) {
     result.SetSize(size.Width, size.Height, clBlack);
     // The window's buffer stays Empty when refused; here that would pass for
     // an empty cut-out, so a refused buffer is an error of its own.
-    if (result.Empty() && size.Width > 0 && size.Height > 0)
-        throw FitsPixelLimit(size.Width, size.Height) ? OutOfMemory(size.Width, size.Height)
-                                                      : PictureTooLarge(size.Width, size.Height);
+    if (result.Empty() && size.Width > 0 && size.Height > 0) {
+        if (!FitsPixelLimit(size.Width, size.Height)) throw PictureTooLarge(size.Width, size.Height);
+        throw TBitmapError(kOutOfMemory);
+    }
     result.CopyFrom(picture, source);
     picture.TakeOver(result);
 }
 
 }  // namespace
-
-void LoadPicture(const std::string& fileName, TBitmap32& picture) {
-    LoadJpegFileUpright(fileName, picture);
-    // The loader leaves the picture Empty, as the window's Open does, when
-    // the memory for its pixels is refused; here that would pass for a file
-    // of no bytes.
-    if (picture.Empty())
-        if (const std::optional<TJpegFrame> frame = ReadJpegFrame(fileName)) throw OutOfMemory(frame->Width, frame->Height);
-}
 
 bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow) {
     Turn(picture, steps.Turn);
@@ -94,15 +83,15 @@ TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, con
     std::vector<uint8_t> bytes;
     {
         TBitmap32 picture;
-        LoadPicture(job.Input, picture);
+        LoadJpegFileUpright(job.Input, picture);
         if (!MakeResult(picture, options.Steps, onRow)) return TFileOutcome::Stopped;
-        if (picture.Empty()) throw TBitmapError("Save Failure: DstBitmap is Empty");
+        if (picture.Empty()) throw std::runtime_error("Save Failure: DstBitmap is Empty");
         bytes = EncodeJpeg(picture, options.Quality);
     }
     // The outputs were checked before the run; a link made since then to an
     // input must not lead the write there.
     if (IsOneOf(job.Output, inputs))
-        throw TBitmapError("\"" + job.Output + "\" would be written over an input");
+        throw std::runtime_error("\"" + job.Output + "\" would be written over an input");
     if (options.Force)
         ReplaceEntryAtomically(job.Output, bytes);
     else

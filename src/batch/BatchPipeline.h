@@ -10,12 +10,6 @@
 
 namespace gazou {
 
-// Opens a JPEG file as the window's Open does, with the same loader and
-// limits, upright as its EXIF orientation tag says. Where the window's
-// picture would stay Empty because the memory for its pixels was refused,
-// raises "Out of memory for a picture of W x H pixels".
-void LoadPicture(const std::string& fileName, TBitmap32& picture);
-
 // Makes of an opened picture, in place, what the window's Save would write
 // after the same commands: turned, cut, fitted (or kept at the cut's full
 // size), processed by the effect and framed. A cut that covers no whole

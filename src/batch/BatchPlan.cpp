@@ -8,6 +8,7 @@
 
 #include "batch/OutputNames.h"
 #include "batch/ShownNames.h"
+#include "bitmap/FilePath.h"
 
 namespace gazou {
 
@@ -16,12 +17,11 @@ namespace {
 // Two outputs are one file when their folders are one folder and their names
 // are equal; a folder that does not exist stands for itself by its text.
 std::pair<std::string, std::string> PlaceOf(const std::string& output) {
-    const size_t slash = output.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+    const TPathParts parts = SplitPath(output);
+    const std::string folder = parts.Folder.empty() ? "." : parts.Folder;
     const std::optional<TFileId> id = FileIdOf(folder);
     const std::string folderKey = id ? std::to_string(id->Device) + ":" + std::to_string(id->Inode) : "?" + folder;
-    return {folderKey, name};
+    return {folderKey, parts.Name};
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "batch/BatchPipeline.h"
 #include "batch/MemoryBudget.h"
+#include "bitmap/BitmapError.h"
 #include "bitmap/FileBytes.h"
 
 namespace gazou {
@@ -73,7 +74,7 @@ private:
         } catch (const TFileExistsError& error) {
             return {TEvent::TKind::Failed, job, std::string(error.what()) + " (--force replaces it)"};
         } catch (const std::bad_alloc&) {
-            return {TEvent::TKind::Failed, job, "Out of memory"};
+            return {TEvent::TKind::Failed, job, kOutOfMemory};
         } catch (const std::exception& error) {
             return {TEvent::TKind::Failed, job, error.what()};
         }

@@ -32,7 +32,8 @@ void TConsoleReport::Update(const TProgress& progress) {
     if (!Terminal) return;
     TProgress shown = progress;
     shown.Current = ShownName(progress.Current);
-    std::fputs(("\r" + ProgressLine(shown, Columns()) + "\x1b[K").c_str(), Stream);
+    const std::string line = ProgressLine(shown, Columns());
+    std::fprintf(Stream, "\r%s\x1b[K", line.c_str());
     std::fflush(Stream);
     LineShown = true;
 }

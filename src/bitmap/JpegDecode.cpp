@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bitmap/BitmapError.h"
+#include "bitmap/FileError.h"
 #include "bitmap/JpegCodec.h"
 #include "bitmap/JpegErrors.h"
 #include "bitmap/JpegKeptMarkers.h"
@@ -32,7 +34,7 @@ struct TDecoder {
     TJpegRowLayout* Layout;  // null: rows as stored
 };
 
-enum class TDecodeResult { Decoded, Failed, TooLarge };
+enum class TDecodeResult { Decoded, Failed, TooLarge, OutOfMemory };
 
 // Called before each piece of input the codec takes in (a row of blocks of a
 // scan, or the markers up to the next scan), so a new scan is charged before
@@ -165,8 +167,10 @@ TDecodeResult RunDecoder(TDecoder& decoder, const TJpegLimits& limits, TBitmap32
     // Every row is written by the codec below (a damaged file still yields
     // all its rows, or jumps to the error path and the buffer is dropped).
     picture.SetSizeForOverwrite(size.Width, size.Height);
-    // Memory for the pixels ran out: like SetSize, the result is an Empty picture.
-    if (picture.Empty()) return TDecodeResult::Decoded;
+    // Memory for the pixels was refused: the caller keeps the picture it had
+    // and hears why, rather than getting an Empty one that passes for a file
+    // of no bytes.
+    if (picture.Empty()) return TDecodeResult::OutOfMemory;
     jpeg_start_decompress(&info);
     if (laidOut)
         ReadLaidOutRows(info, cmyk, *decoder.Layout, picture);
@@ -203,6 +207,8 @@ void Decode(TJpegSource& source, TBitmap32& picture, TJpegRowLayout* layout, std
             return;
         case TDecodeResult::TooLarge:
             throw PictureTooLarge(decoder.Info.output_width, decoder.Info.output_height);
+        case TDecodeResult::OutOfMemory:
+            throw TBitmapError(kOutOfMemory);
         case TDecodeResult::Failed:
             break;
     }
@@ -266,7 +272,7 @@ void DecodeJpegFile(const std::string& fileName, TBitmap32& picture, TJpegRowLay
     try {
         Decode(source, picture, layout, markers, limits);
     } catch (const TBitmapError&) {
-        if (source.ReadFailed()) throw TBitmapError("Unable to read file \"" + fileName + "\"");
+        if (source.ReadFailed()) FailOnFile("Unable to read file", fileName);
         throw;
     }
 }
@@ -275,7 +281,7 @@ std::optional<TJpegFrame> ReadJpegFrame(const std::string& fileName) {
     std::optional<TFileJpegSource> source;
     try {
         source.emplace(fileName);
-    } catch (const TBitmapError&) {
+    } catch (const TFileError&) {
         return std::nullopt;
     }
     TDecoder decoder{};

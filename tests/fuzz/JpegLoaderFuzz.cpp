@@ -88,7 +88,8 @@ TOutcome Decode(const std::function<void(gazou::TBitmap32&)>& load) {
         load(picture);
     } catch (const TBitmapError& error) {
         outcome.Error = error.what();
-        const bool ownError = outcome.Error == "JPEG error" || outcome.Error.rfind("Picture too large: ", 0) == 0;
+        const bool ownError = outcome.Error == "JPEG error" || outcome.Error == kOutOfMemory ||
+                              outcome.Error.rfind("Picture too large: ", 0) == 0;
         if (!ownError || picture.ChangeStamp() != before || picture.Width != 3) std::abort();
         return outcome;
     }

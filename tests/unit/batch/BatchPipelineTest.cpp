@@ -9,6 +9,7 @@
 #include "batch/BatchPipeline.h"
 #include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
+#include "document/core/UprightJpeg.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/BitmapTestSupport.h"
 #include "unit/bitmap/CraftedJpeg.h"
@@ -133,8 +134,9 @@ rlim_t MappedBytes() {
     return 0;
 }
 
-// The window leaves its picture Empty when the memory for it is refused;
-// gazou-batch says so instead of reporting an empty picture.
+// Opening a picture whose memory is refused says so and keeps the picture
+// there was: an Empty one would pass for a file of no bytes, in the window
+// and in gazou-batch alike.
 TEST_F(BatchFile, APictureWhoseMemoryIsRefusedFailsWithAnOutOfMemoryMessage) {
     // 8000 x 8000 pixels (256 MB) from a header alone: small enough to open
     // however short its data, grey throughout.
@@ -150,12 +152,14 @@ TEST_F(BatchFile, APictureWhoseMemoryIsRefusedFailsWithAnOutOfMemoryMessage) {
         const rlimit small{limit, limit};
         std::string message = "no error";
         if (::setrlimit(RLIMIT_AS, &small) != 0) message = "limit not set";
+        TBitmap32 picture;
+        picture.SetSize(3, 2, clBlack);
         try {
-            TBitmap32 picture;
-            LoadPicture(Input, picture);
+            LoadJpegFileUpright(Input, picture);
         } catch (const std::exception& error) {
             message = error.what();
         }
+        message += ", kept " + std::to_string(picture.Width) + " x " + std::to_string(picture.Height);
         const ssize_t written = ::write(pipe[1], message.data(), message.size());
         ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
     }
@@ -167,7 +171,7 @@ TEST_F(BatchFile, APictureWhoseMemoryIsRefusedFailsWithAnOutOfMemoryMessage) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(message, "Out of memory for a picture of 8000 x 8000 pixels");
+    EXPECT_EQ(message, "Out of memory, kept 3 x 2");
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ const std::vector<uint8_t> kNew = {'n', 'e', 'w'};
 std::string ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const TBitmapError& error) {
+    } catch (const TFileError& error) {
         return error.what();
     }
     return "no error";

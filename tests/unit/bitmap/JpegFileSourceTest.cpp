@@ -24,7 +24,7 @@ using Bytes = std::vector<uint8_t>;
 std::string Outcome(const std::function<void(TBitmap32&)>& load, TBitmap32& picture) {
     try {
         load(picture);
-    } catch (const TBitmapError& error) {
+    } catch (const std::runtime_error& error) {
         return error.what();
     }
     return "opened " + std::to_string(picture.Width) + " x " + std::to_string(picture.Height);
