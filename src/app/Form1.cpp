@@ -9,8 +9,10 @@
 #include <QTabWidget>
 
 #include "app/ui/Application.h"
+#include "document/ui/BusyCursor.h"
 #include "document/ui/PlatformClipboard.h"
 #include "processing/ui/CancelDlg.h"
+#include "processing/ui/WorkDialog.h"
 #include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
@@ -192,5 +194,16 @@ bool TForm1::event(QEvent* event) {
 void TForm1::ShowPage(QWidget* page) { PageControl1->setCurrentWidget(page); }
 
 void TForm1::ShowMessage(const QString& text) { UserDialogs().ShowMessage(this, text); }
+
+bool TForm1::RunLongWork(const std::function<void(TWorkProgress&)>& work) {
+    // The hourglass says why input waits.
+    const TBusyCursor busy;
+    LongWorkRunning = true;
+    const struct TWorkEnd {
+        bool& Running;
+        ~TWorkEnd() { Running = false; }
+    } end{LongWorkRunning};
+    return RunWithProgressDialog(this, work);
+}
 
 }  // namespace gazou

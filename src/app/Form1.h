@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPoint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "app/ui/MenuItem.h"
 #include "app/ui/UserDialogs.h"
 #include "bitmap/Bitmap32.h"
+#include "bitmap/WorkProgress.h"
+#include "document/core/Rotation.h"
 #include "processing/core/Effects.h"
 #include "view/core/CutOutRect.h"
 #include "view/core/FramedPicture.h"
@@ -98,7 +101,10 @@ private:
     void ActionOpenExecute(TAction* sender);
     void ActionSaveExecute(TAction* sender);
     void ActionExitExecute(TAction* sender);
-    // Open's work once it has a name: chosen in the dialog or dropped.
+    // Open's work once it has a name: chosen in the dialog, dropped, or
+    // given at start-up. The file is read beside the event loop, under a
+    // progress dialog once it takes long; a cancelled or failed Open keeps
+    // the picture and the cut-out as they were.
     void OpenFile(const QString& name);
     // Accepts event when it offers a file to open, and gives that file.
     std::optional<QString> AcceptFileDrop(QDropEvent* event);
@@ -111,7 +117,7 @@ private:
     void ActionPasteExecute(TAction* sender);
     void ActionRotateRightExecute(TAction* sender);
     void ActionRotateLeftExecute(TAction* sender);
-    void TurnSource(void (*turn)(TBitmap32&));
+    void TurnSource(TQuarterTurn turn);
 
     // Select Area menu and the cut-out frame.
     void BuildSelectAreaMenu();
@@ -156,6 +162,11 @@ private:
 
     void ShowPage(QWidget* page);
     void ShowMessage(const QString& text);
+    // Runs the heavy part of a command beside the event loop, under the
+    // hourglass and, once it takes long, the progress dialog; false when the
+    // user cancelled it. Only reads the document state meanwhile: the
+    // command applies the outcome once it is back.
+    bool RunLongWork(const std::function<void(TWorkProgress&)>& work);
 
     // Document state.
     std::unique_ptr<TBitmap32> SrcBitmap;
@@ -167,6 +178,9 @@ private:
     TFramedPicture DstFramed;
     // What the Edit menu and Paste read of the system clipboard.
     std::unique_ptr<TClipboardSource> Clipboard;
+    // Open, Paste or a turn is at work beside the event loop; a file
+    // dropped meanwhile is refused.
+    bool LongWorkRunning = false;
 
     // Controls; owned by Qt's parent-child tree.
     QStatusBar* StatusBar1 = nullptr;

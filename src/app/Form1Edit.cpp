@@ -5,8 +5,6 @@
 
 #include "app/Form1.h"
 #include "document/core/Rotation.h"
-#include "document/ui/BusyCursor.h"
-#include "document/ui/ClipboardPicture.h"
 #include "document/ui/ClipboardSource.h"
 #include "view/ui/BitmapImage.h"
 #include "view/ui/PageRepaint.h"
@@ -57,13 +55,15 @@ void TForm1::ActionCopyExecute(TAction*) {
 
 void TForm1::ActionPasteExecute(TAction*) {
     using TOutcome = TClipboardPictureRead::TOutcome;
-    const TClipboardPictureRead read = Clipboard->ReadPicture();
+    // The owner is asked and its picture decoded beside the window. A
+    // cancelled Paste changes nothing.
+    TClipboardPictureRead read;
+    const TClipboardSource::TRead readPicture = Clipboard->PrepareRead();
+    if (!RunLongWork([&](TWorkProgress& progress) { read = readPicture(progress); })) return;
     if (read.Outcome == TOutcome::NoAnswer) {
         ShowMessage(QStringLiteral("クリップボードが応答しません"));
-    } else if (read.Outcome == TOutcome::Picture && !read.Image.isNull()) {
-        std::unique_ptr<TBitmap32> picture = PictureOverBlack(read.Image);
-        SrcBitmap->SetSize(picture->Width, picture->Height, clBlack);
-        SrcBitmap->Canvas().DrawPicture(*picture, 0, 0);
+    } else if (read.Outcome == TOutcome::Picture && read.Picture) {
+        SrcBitmap->TakeOver(*read.Picture);
         DstBitmap->Clear();
         ShowPage(TabSheetSrc);
         PaintBoxSrc->update();
@@ -73,15 +73,16 @@ void TForm1::ActionPasteExecute(TAction*) {
     ResetCutOut();
 }
 
-void TForm1::ActionRotateRightExecute(TAction*) { TurnSource(&RotateRight); }
-void TForm1::ActionRotateLeftExecute(TAction*) { TurnSource(&RotateLeft); }
+void TForm1::ActionRotateRightExecute(TAction*) { TurnSource(TQuarterTurn::Right); }
+void TForm1::ActionRotateLeftExecute(TAction*) { TurnSource(TQuarterTurn::Left); }
 
-void TForm1::TurnSource(void (*turn)(TBitmap32&)) {
+void TForm1::TurnSource(TQuarterTurn turn) {
     if (SrcBitmap->Empty()) return;
-    {
-        TBusyCursor busy;
-        turn(*SrcBitmap);
-    }
+    // Turned beside the window, which paints the picture as it was meanwhile
+    // and keeps it when the user cancels.
+    TBitmap32 turned;
+    if (!RunLongWork([&](TWorkProgress& progress) { TurnInto(*SrcBitmap, turn, turned, &progress); })) return;
+    SrcBitmap->TakeOver(turned);
     DstBitmap->Clear();
     ResetCutOut();
     ShowPage(TabSheetSrc);

@@ -6,7 +6,6 @@
 #include "app/ui/DroppedFile.h"
 #include "bitmap/FilePath.h"
 #include "document/core/UprightJpeg.h"
-#include "document/ui/BusyCursor.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
@@ -46,6 +45,7 @@ void TForm1::ActionOpenExecute(TAction*) {
 }
 
 void TForm1::OpenFile(const QString& name) {
+    if (LongWorkRunning) return;
     // Both dialogs move to the chosen file before it is read, so the next
     // attempt starts there even when this read fails.
     const TPathParts parts = SplitPath(name.toStdString());
@@ -53,11 +53,14 @@ void TForm1::OpenFile(const QString& name) {
     OpenDialog1.FileName = QString::fromStdString(parts.Name);
     SaveDialog1.InitialDir = OpenDialog1.InitialDir;
     SaveDialog1.FileName = OpenDialog1.FileName;
-    {
-        TBusyCursor busy;
-        LoadJpegFileUpright(name.toStdString(), *SrcBitmap);
-        ResetCutOut();
-    }
+    // Decoded beside the window, which shows the old picture meanwhile and
+    // keeps it, with the cut-out, when the user cancels or the file fails.
+    TBitmap32 opened;
+    const std::string file = name.toStdString();
+    if (!RunLongWork([&](TWorkProgress& progress) { LoadJpegFileUpright(file, opened, nullptr, &progress); }))
+        return;
+    SrcBitmap->TakeOver(opened);
+    ResetCutOut();
     ShowPage(TabSheetSrc);
     PaintBoxSrc->update();
 }
@@ -65,7 +68,7 @@ void TForm1::OpenFile(const QString& name) {
 std::optional<QString> TForm1::AcceptFileDrop(QDropEvent* event) {
     const std::optional<QString> file = event->mimeData() ? DroppedFile(*event->mimeData()) : std::nullopt;
     const Qt::DropAction action = FileDropAction(event->possibleActions());
-    if (!file || action == Qt::IgnoreAction) {
+    if (!file || action == Qt::IgnoreAction || LongWorkRunning) {
         // Refused: the drag shows that it cannot drop here.
         event->ignore();
         return std::nullopt;

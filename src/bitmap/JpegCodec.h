@@ -9,6 +9,7 @@
 
 #include "bitmap/Bitmap32.h"
 #include "bitmap/JpegLimits.h"
+#include "bitmap/WorkProgress.h"
 
 namespace gazou {
 
@@ -24,7 +25,13 @@ namespace gazou {
 //   of that size (see DataCanHoldFrame), and for scans whose work together
 //   exceeds ScanWorkBudget.
 // On any error picture keeps its pixels and TBitmapError is raised.
-void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits = {});
+// With progress, the decode reports the passes it has made over the picture
+// (for a file of one scan, the rows decoded of its rows) before every row
+// and every piece of input, and the whole once it is done; it raises
+// TWorkCancelled, picture unchanged and the codec's and the new pixels'
+// memory given back, when progress says stop before that.
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits = {},
+                TWorkProgress* progress = nullptr);
 
 // An APP1 or APP2 marker of a JPEG file, as a decode read it: EXIF and XMP
 // blocks (APP1), ICC profile chunks (APP2) and others.
@@ -63,7 +70,7 @@ public:
 
 // As DecodeJpeg, with the rows laid out as layout plans.
 void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout,
-                const TJpegLimits& limits = {});
+                const TJpegLimits& limits = {}, TWorkProgress* progress = nullptr);
 
 // As DecodeJpeg, reading the file fileName a piece at a time, so that memory
 // follows the picture, not the file (a small picture at the start of a file
@@ -73,8 +80,10 @@ void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowL
 // Empty. With layout, the rows are laid out as it plans. With markers, it
 // receives the file's APP1 and APP2 markers in file order once the picture
 // is decoded (see kKeptMarkerBytes); on any error it is left as it was.
+// With progress, as DecodeJpeg.
 void DecodeJpegFile(const std::string& fileName, TBitmap32& picture, TJpegRowLayout* layout = nullptr,
-                    std::vector<TJpegMarker>* markers = nullptr, const TJpegLimits& limits = {});
+                    std::vector<TJpegMarker>* markers = nullptr, const TJpegLimits& limits = {},
+                    TWorkProgress* progress = nullptr);
 
 // The picture a JPEG file's header declares, read without decoding it.
 struct TJpegFrame {

@@ -7,6 +7,7 @@
 #include "bitmap/JpegErrors.h"
 #include "bitmap/JpegKeptMarkers.h"
 #include "bitmap/JpegSources.h"
+#include "bitmap/WorkProgress.h"
 
 // After jpeglib.h (through JpegErrors.h): the codec's message codes.
 #include <jerror.h>
@@ -16,13 +17,16 @@ namespace gazou {
 namespace {
 
 // Counts the work of the scans as the codec reaches them and stops it once
-// the budget is spent. Progress is the first member: libjpeg hands the
+// the budget is spent; tells Reporter how far the decode has come and stops
+// it when Reporter says so. Progress is the first member: libjpeg hands the
 // callback a pointer to it.
 struct TScanMeter {
     jpeg_progress_mgr Progress;
     int LastScan;
     int64_t Work;
     int64_t Budget;
+    TWorkProgress* Reporter;  // null: nobody asks
+    bool Stopped;             // Reporter said stop
 };
 
 struct TDecoder {
@@ -34,14 +38,32 @@ struct TDecoder {
     TJpegRowLayout* Layout;  // null: rows as stored
 };
 
-enum class TDecodeResult { Decoded, Failed, TooLarge, OutOfMemory };
+enum class TDecodeResult { Decoded, Failed, TooLarge, OutOfMemory, Cancelled };
+
+// The units of a pass in the progress reported.
+constexpr int64_t kPassUnits = 1 << 20;
+
+// How far the codec has come, in passes over the picture: a file of one scan
+// is one pass whose counter is the rows decoded; a file of several scans
+// first reads its scans (the codec's count of them is an estimate it raises as
+// it meets more), then writes its rows.
+void ReportPasses(const jpeg_progress_mgr& passes, TWorkProgress& reporter, bool& stop) {
+    const int64_t total = int64_t{std::max(passes.total_passes, passes.completed_passes + 1)} * kPassUnits;
+    const int64_t within =
+        passes.pass_limit > 0 ? std::min<int64_t>(passes.pass_counter, passes.pass_limit) * kPassUnits / passes.pass_limit : 0;
+    stop = !reporter.Report(int64_t{passes.completed_passes} * kPassUnits + within, total);
+}
 
 // Called before each piece of input the codec takes in (a row of blocks of a
 // scan, or the markers up to the next scan), so a new scan is charged before
-// any of its blocks are decoded.
-void ChargeNewScan(j_common_ptr common) {
+// any of its blocks are decoded, and before each row it writes.
+void MeterCodec(j_common_ptr common) {
     const auto info = reinterpret_cast<j_decompress_ptr>(common);
     TScanMeter& meter = *reinterpret_cast<TScanMeter*>(info->progress);
+    if (meter.Reporter != nullptr) {
+        ReportPasses(meter.Progress, *meter.Reporter, meter.Stopped);
+        if (meter.Stopped) common->err->error_exit(common);
+    }
     if (info->input_scan_number == meter.LastScan) return;
     meter.LastScan = info->input_scan_number;
     const int64_t blocks = int64_t{info->MCUs_per_row} * info->MCU_rows_in_scan * info->blocks_in_MCU;
@@ -134,8 +156,10 @@ bool IsMemoryRefusal(const jpeg_error_mgr& errors) {
 // setjmp and any jump only plain C data lives in this frame.
 TDecodeResult RunDecoder(TDecoder& decoder, const TJpegLimits& limits, TBitmap32& picture) {
     jpeg_decompress_struct& info = decoder.Info;
-    if (setjmp(decoder.Errors.Jump))
+    if (setjmp(decoder.Errors.Jump)) {
+        if (decoder.Meter.Stopped) return TDecodeResult::Cancelled;
         return IsMemoryRefusal(decoder.Errors.Manager) ? TDecodeResult::TooLarge : TDecodeResult::Failed;
+    }
     jpeg_create_decompress(&info);
     decoder.Source->Attach(info);
     info.client_data = decoder.Kept;
@@ -190,18 +214,21 @@ struct TDecompressRelease {
 // Decodes a source that holds some bytes; the markers go to markers, when
 // given, only with the picture.
 void Decode(TJpegSource& source, TBitmap32& picture, TJpegRowLayout* layout, std::vector<TJpegMarker>* markers,
-            const TJpegLimits& limits) {
+            const TJpegLimits& limits, TWorkProgress* progress) {
     TKeptMarkers kept;
     TDecoder decoder{};
     decoder.Source = &source;
     decoder.Kept = &kept;
     decoder.Layout = layout;
     decoder.Info.err = PrepareErrorJump(decoder.Errors);
-    decoder.Meter.Progress.progress_monitor = ChargeNewScan;
+    decoder.Meter.Progress.progress_monitor = MeterCodec;
+    decoder.Meter.Reporter = progress;
     const TDecompressRelease release{decoder.Info};
     TBitmap32 decoded;
     switch (RunDecoder(decoder, limits, decoded)) {
         case TDecodeResult::Decoded:
+            // The codec's last report comes before its last row.
+            if (progress != nullptr) progress->Report(1, 1);
             picture.TakeOver(decoded);
             if (markers != nullptr) *markers = std::move(kept.Markers);
             return;
@@ -209,6 +236,8 @@ void Decode(TJpegSource& source, TBitmap32& picture, TJpegRowLayout* layout, std
             throw PictureTooLarge(decoder.Info.output_width, decoder.Info.output_height);
         case TDecodeResult::OutOfMemory:
             throw TBitmapError(kOutOfMemory);
+        case TDecodeResult::Cancelled:
+            throw TWorkCancelled();
         case TDecodeResult::Failed:
             break;
     }
@@ -216,13 +245,13 @@ void Decode(TJpegSource& source, TBitmap32& picture, TJpegRowLayout* layout, std
 }
 
 void DecodeBytes(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout* layout,
-                 const TJpegLimits& limits) {
+                 const TJpegLimits& limits, TWorkProgress* progress) {
     if (bytes.empty()) {
         picture.Clear();
         return;
     }
     TMemoryJpegSource source(bytes);
-    Decode(source, picture, layout, nullptr, limits);
+    Decode(source, picture, layout, nullptr, limits, progress);
 }
 
 int64_t RoundUp(int64_t value, int64_t multiple) { return (value + multiple - 1) / multiple * multiple; }
@@ -252,17 +281,18 @@ bool RunFrameReader(TDecoder& decoder, TJpegFrame& frame) {
 
 }  // namespace
 
-void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits) {
-    DecodeBytes(bytes, picture, nullptr, limits);
+void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits,
+                TWorkProgress* progress) {
+    DecodeBytes(bytes, picture, nullptr, limits, progress);
 }
 
 void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout,
-                const TJpegLimits& limits) {
-    DecodeBytes(bytes, picture, &layout, limits);
+                const TJpegLimits& limits, TWorkProgress* progress) {
+    DecodeBytes(bytes, picture, &layout, limits, progress);
 }
 
 void DecodeJpegFile(const std::string& fileName, TBitmap32& picture, TJpegRowLayout* layout,
-                    std::vector<TJpegMarker>* markers, const TJpegLimits& limits) {
+                    std::vector<TJpegMarker>* markers, const TJpegLimits& limits, TWorkProgress* progress) {
     TFileJpegSource source(fileName);
     if (source.Empty()) {
         picture.Clear();
@@ -270,7 +300,7 @@ void DecodeJpegFile(const std::string& fileName, TBitmap32& picture, TJpegRowLay
         return;
     }
     try {
-        Decode(source, picture, layout, markers, limits);
+        Decode(source, picture, layout, markers, limits, progress);
     } catch (const TBitmapError&) {
         if (source.ReadFailed()) FailOnFile("Unable to read file", fileName);
         throw;

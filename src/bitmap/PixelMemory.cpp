@@ -52,6 +52,10 @@ void TPixelPool::Release(TPixelBlock block) {
         std::free(block.Bytes);
         return;
     }
+    if (block.Capacity > kMaxSpare) {
+        Source.Unmap(block.Bytes, block.Capacity);
+        return;
+    }
     std::lock_guard lock(Guard);
     if (Spare.Bytes && Spare.Capacity >= block.Capacity) {
         Source.Unmap(block.Bytes, block.Capacity);

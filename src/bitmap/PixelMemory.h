@@ -28,9 +28,12 @@ TLargeBlockSource SystemLargeBlocks();
 // malloc and go back to free. Large blocks have a capacity rounded up to a
 // whole number of kLargeBlock and pass through one spare:
 //
-// - Release keeps a large block as the spare instead of giving it back, so
-//   its pages stay mapped. Of two large blocks (the spare and the released
-//   one) the larger is kept and the other given back at once.
+// - Release keeps a large block of at most kMaxSpare bytes as the spare
+//   instead of giving it back, so its pages stay mapped. Of two such blocks
+//   (the spare and the released one) the larger is kept and the other given
+//   back at once. A larger block goes back to the system at once: after a
+//   turn or a new picture far above a photo's size, the program holds that
+//   one picture again, not a second one's worth of memory it may never use.
 // - Acquire hands out the spare when it holds the request and the request
 //   needs more than half of it: the next picture of the same or a somewhat
 //   smaller size skips the first touch of fresh memory (for a 24-megapixel
@@ -44,6 +47,9 @@ TLargeBlockSource SystemLargeBlocks();
 class TPixelPool {
 public:
     static constexpr size_t kLargeBlock = size_t{2} << 20;
+    // The largest spare: the pixels of a 24-megapixel photo (6000 x 4000,
+    // 91.6 MiB) with room to spare, so camera photos keep theirs.
+    static constexpr size_t kMaxSpare = size_t{96} << 20;
 
     explicit TPixelPool(TLargeBlockSource source = SystemLargeBlocks()) : Source(source) {}
     ~TPixelPool();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace gazou::test {
 namespace {
@@ -124,6 +125,7 @@ void TFakeSelectionOwner::NextPiece(const xcb_property_notify_event_t& notify) {
     TIncremental& transfer = found->second;
     if (notify.atom != transfer.Property || transfer.Ended) return;
     if (Script.PiecesBeforeStall >= 0 && transfer.Pieces >= Script.PiecesBeforeStall) return;
+    std::this_thread::sleep_for(Script.PieceDelay);
     const int length = std::min<int>(Script.PieceBytes, static_cast<int>(transfer.Data.size()) - transfer.Offset);
     // The empty piece after the last one ends the transfer.
     transfer.Ended = length == 0;

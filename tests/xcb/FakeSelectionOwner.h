@@ -26,6 +26,9 @@ struct TOwnerScript {
     int PieceBytes = 0;
     // Stops answering after this many pieces of an incremental transfer; -1 never.
     int PiecesBeforeStall = -1;
+    // Waits this long before each piece of an incremental transfer: an owner
+    // that trickles its data, never silent for long.
+    std::chrono::milliseconds PieceDelay{0};
 };
 
 // Another program that owns the X clipboard, on a connection and a thread of

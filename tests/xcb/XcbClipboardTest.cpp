@@ -7,6 +7,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -72,7 +73,18 @@ struct TTimedRead {
 TTimedRead TimedRead(TXcbConnection& connection) {
     const auto start = TSteadyClock::now();
     TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
-    return {read, std::chrono::duration_cast<std::chrono::milliseconds>(TSteadyClock::now() - start)};
+    return {std::move(read), std::chrono::duration_cast<std::chrono::milliseconds>(TSteadyClock::now() - start)};
+}
+
+// Whether picture holds image's colours, pixel for pixel.
+bool SameColours(const TBitmap32& picture, const QImage& image) {
+    if (picture.Width != image.width() || picture.Height != image.height()) return false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const uint8_t* pixel = picture.PixelPtr(x, y);
+            if (qRgb(pixel[2], pixel[1], pixel[0]) != (image.pixel(x, y) | 0xFF000000u)) return false;
+        }
+    return true;
 }
 
 TEST(XcbClipboardRead, PicturesComeWholeOrInPiecesAndDecodeToThePicture) {
@@ -96,7 +108,8 @@ TEST(XcbClipboardRead, PicturesComeWholeOrInPiecesAndDecodeToThePicture) {
         const TFakeSelectionOwner owner(script);
         const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
         ASSERT_EQ(read.Outcome, TOutcome::Picture);
-        EXPECT_EQ(read.Image.convertToFormat(QImage::Format_RGB32), c.picture);
+        ASSERT_NE(read.Picture, nullptr);
+        EXPECT_TRUE(SameColours(*read.Picture, c.picture));
         EXPECT_EQ(owner.ContentAnswers(), 1);
     }
 }
@@ -136,9 +149,51 @@ TEST(XcbClipboardRead, AnOwnerThatStopsAnsweringIsGivenUpAfterTheSilence) {
         const TFakeSelectionOwner owner(script);
         const TTimedRead timed = TimedRead(connection);
         EXPECT_EQ(timed.Read.Outcome, TOutcome::NoAnswer);
-        EXPECT_TRUE(timed.Read.Image.isNull());
+        EXPECT_EQ(timed.Read.Picture, nullptr);
         EXPECT_GE(timed.Took, kSilence);
     }
+}
+
+TEST(XcbClipboardRead, AnOwnerThatTricklesItsDataIsGivenUpAtTheDeadline) {
+    // Never silent for long, far from done when the whole read's time is up.
+    TXcbConnection connection;
+    TOwnerScript script;
+    script.Formats = {{"image/png", Png(Noise(300, 300))}};
+    script.PieceBytes = 64;
+    script.PieceDelay = kSilence / 3;
+    const TFakeSelectionOwner owner(script);
+    constexpr std::chrono::milliseconds kWhole{3 * kSilence};
+    const auto start = TSteadyClock::now();
+    const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence, nullptr, kWhole);
+    EXPECT_EQ(read.Outcome, TOutcome::NoAnswer);
+    EXPECT_GE(TSteadyClock::now() - start, kWhole);
+}
+
+// Progress that says stop once stop is set, counting its reports.
+class TStopSwitch final : public TWorkProgress {
+public:
+    bool Report(int64_t, int64_t) override {
+        ++Reports;
+        return !Stop;
+    }
+    std::atomic<bool> Stop = false;
+    std::atomic<int> Reports = 0;
+};
+
+TEST(XcbClipboardRead, AReadStopsWhenItsProgressSaysSoWhileTheOwnerIsSilent) {
+    TXcbConnection connection;
+    TOwnerScript script;
+    script.Formats = {{"image/png", Png(Noise(5, 5))}};
+    script.Silent = true;
+    const TFakeSelectionOwner owner(script);
+    TStopSwitch progress;
+    std::thread stopper([&] {
+        // Stopped once the read is under way, long before the owner's silence ends.
+        Eventually([&] { return progress.Reports > 2; });
+        progress.Stop = true;
+    });
+    EXPECT_THROW(ReadXcbClipboardPicture(connection, std::chrono::hours(1), &progress), TWorkCancelled);
+    stopper.join();
 }
 
 TEST(XcbClipboardRead, AnOwnerThatAnswersLateFindsTheWindowItWasGiven) {
@@ -178,7 +233,7 @@ TEST(XcbClipboardRead, NoPictureOfferedOrGivenEndsWithoutOne) {
         const TFakeSelectionOwner owner(script);
         const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
         EXPECT_EQ(read.Outcome, c.outcome);
-        EXPECT_TRUE(read.Image.isNull());
+        EXPECT_EQ(read.Picture, nullptr);
     }
     // Once the last owner has gone, the clipboard is empty.
     EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoPicture);

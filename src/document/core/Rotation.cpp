@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include "bitmap/CpuDispatch.h"
+#include "bitmap/WorkProgress.h"
 
 namespace gazou {
 
@@ -14,8 +15,6 @@ namespace {
 // Square blocks of source pixels turned at a time: a block's source rows and
 // the destination rows it lands in both stay in cache while it is copied.
 constexpr int32_t kTileSide = 64;
-
-enum class TTurn { Clockwise, CounterClockwise };
 
 // The buffers store rows bottom-up. In stored rows r (r = 0 is the bottom
 // row) of a width x height picture, a clockwise turn puts stored pixel (x, r)
@@ -133,51 +132,64 @@ __attribute__((always_inline)) inline void CopyTile(const TTurnLayout& layout, i
     layout.CopyPixels(left, blockRight, blockTop, top);
 }
 
+// A strip of tiles at a time, from the bottom stored row up; after each strip,
+// progress hears the stored rows turned of all of them. One strip of the
+// widest picture (kMaxPixelBytes / 4 pixels over kTileSide rows at most)
+// moves at most 32 MiB, a few milliseconds of work between reports.
 template <int32_t Across, int32_t Up, void (*CopyBlock)(const TTurnLayout&, int32_t, int32_t)>
-__attribute__((always_inline)) inline void CopyTiles(const TTurnLayout& layout) {
+__attribute__((always_inline)) inline void CopyTiles(const TTurnLayout& layout, TWorkProgress* progress) {
     for (int32_t tileBottom = 0; tileBottom < layout.Height; tileBottom += kTileSide) {
         const int32_t tileTop = std::min(tileBottom + kTileSide, layout.Height);
         for (int32_t tileLeft = 0; tileLeft < layout.Width; tileLeft += kTileSide)
             CopyTile<Across, Up, CopyBlock>(layout, tileLeft, std::min(tileLeft + kTileSide, layout.Width), tileBottom,
                                    tileTop);
+        ReportOrStop(progress, tileTop, layout.Height);
     }
 }
 
-void CopyTilesSse2(const TTurnLayout& layout) { CopyTiles<4, 4, CopyBlock4>(layout); }
+void CopyTilesSse2(const TTurnLayout& layout, TWorkProgress* progress) {
+    CopyTiles<4, 4, CopyBlock4>(layout, progress);
+}
 
-__attribute__((target("avx2"))) void CopyTilesAvx2(const TTurnLayout& layout) {
+__attribute__((target("avx2"))) void CopyTilesAvx2(const TTurnLayout& layout, TWorkProgress* progress) {
     // Every turned line starts on a cache line when the turned buffer does
     // and its rows (height pixels each) are whole lines.
     const bool alignedLines = reinterpret_cast<uintptr_t>(layout.Turned) % 64 == 0 && layout.Height % 16 == 0;
     if (alignedLines) {
-        CopyTiles<8, 16, CopyBlock8x16<true>>(layout);
-        _mm_sfence();
+        // The streamed stores are ordered before any later store, also when
+        // the turn stops part way and its buffer is given back.
+        struct TStoreFence {
+            ~TStoreFence() { _mm_sfence(); }
+        } fence;
+        CopyTiles<8, 16, CopyBlock8x16<true>>(layout, progress);
     } else {
-        CopyTiles<8, 16, CopyBlock8x16<false>>(layout);
+        CopyTiles<8, 16, CopyBlock8x16<false>>(layout, progress);
     }
-}
-
-void Turn(TBitmap32& bitmap, TTurn turn) {
-    if (bitmap.Empty()) return;
-    // Every pixel of the new buffer is written by the copy, so it is not filled first.
-    TBitmap32 turned;
-    turned.SetSizeForOverwrite(bitmap.Height, bitmap.Width);
-    // The buffer reports a refused allocation only by staying Empty; the
-    // picture has not been touched yet.
-    if (turned.Empty()) throw TBitmapError(kOutOfMemory);
-    const TTurnLayout layout{reinterpret_cast<const uint32_t*>(bitmap.Bits), reinterpret_cast<uint32_t*>(turned.Bits),
-                             bitmap.Width, bitmap.Height, turn == TTurn::Clockwise};
-    if (UseAvx2())
-        CopyTilesAvx2(layout);
-    else
-        CopyTilesSse2(layout);
-    bitmap.TakeOver(turned);
 }
 
 }  // namespace
 
-void RotateRight(TBitmap32& bitmap) { Turn(bitmap, TTurn::Clockwise); }
+void TurnInto(const TBitmap32& picture, TQuarterTurn turn, TBitmap32& turned, TWorkProgress* progress) {
+    if (picture.Empty()) {
+        turned.Clear();
+        return;
+    }
+    // Every pixel of the new buffer is written by the copy, so it is not filled first.
+    TBitmap32 result;
+    result.SetSizeForOverwrite(picture.Height, picture.Width);
+    // The buffer reports a refused allocation only by staying Empty.
+    if (result.Empty()) throw TBitmapError(kOutOfMemory);
+    const TTurnLayout layout{reinterpret_cast<const uint32_t*>(picture.Bits), reinterpret_cast<uint32_t*>(result.Bits),
+                             picture.Width, picture.Height, turn == TQuarterTurn::Right};
+    if (UseAvx2())
+        CopyTilesAvx2(layout, progress);
+    else
+        CopyTilesSse2(layout, progress);
+    turned.TakeOver(result);
+}
 
-void RotateLeft(TBitmap32& bitmap) { Turn(bitmap, TTurn::CounterClockwise); }
+void RotateRight(TBitmap32& bitmap) { TurnInto(bitmap, TQuarterTurn::Right, bitmap); }
+
+void RotateLeft(TBitmap32& bitmap) { TurnInto(bitmap, TQuarterTurn::Left, bitmap); }
 
 }  // namespace gazou

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/WorkProgress.h"
 
 namespace gazou {
 
@@ -11,5 +12,16 @@ namespace gazou {
 // writes into the memory the first one gave up.
 void RotateRight(TBitmap32& bitmap);
 void RotateLeft(TBitmap32& bitmap);
+
+enum class TQuarterTurn { Right, Left };
+
+// picture turned a quarter clockwise (Right) or counter-clockwise (Left)
+// into turned, whose pixels it replaces once the turn is done; turned may be
+// picture itself. picture is only read until then, so another thread may
+// paint it meanwhile. With progress, the turn reports the rows of picture
+// turned (from the bottom) of all of them every 64 rows and stops when told,
+// raising TWorkCancelled; on that and on TBitmapError, turned is unchanged
+// and the memory of the turned copy is given back.
+void TurnInto(const TBitmap32& picture, TQuarterTurn turn, TBitmap32& turned, TWorkProgress* progress = nullptr);
 
 }  // namespace gazou

@@ -32,9 +32,10 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
     DecodeJpeg(bytes, picture, layout);
 }
 
-void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, std::vector<TJpegMarker>* markers) {
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, std::vector<TJpegMarker>* markers,
+                         TWorkProgress* progress) {
     TUprightLayout layout;
-    DecodeJpegFile(fileName, picture, &layout, markers);
+    DecodeJpegFile(fileName, picture, &layout, markers, {}, progress);
 }
 
 }  // namespace gazou

@@ -19,8 +19,9 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture);
 // Opens a JPEG file as the program does: read a piece at a time and decoded
 // upright. Raises what DecodeJpegFile raises; picture is then unchanged. With
 // markers, it receives the file's APP1 and APP2 markers as DecodeJpegFile
-// gives them (the EXIF block as stored, orientation tag included).
+// gives them (the EXIF block as stored, orientation tag included). With
+// progress, it reports and stops as DecodeJpeg does.
 void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture,
-                         std::vector<TJpegMarker>* markers = nullptr);
+                         std::vector<TJpegMarker>* markers = nullptr, TWorkProgress* progress = nullptr);
 
 }  // namespace gazou

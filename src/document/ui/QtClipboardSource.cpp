@@ -13,11 +13,13 @@ bool TQtClipboardSource::OffersPicture() {
     return offered && !FirstPictureFormat(*offered).isEmpty();
 }
 
-TClipboardPictureRead TQtClipboardSource::ReadPicture() {
+TClipboardSource::TRead TQtClipboardSource::PrepareRead() {
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
     const QString format = offered ? FirstPictureFormat(*offered) : QString();
-    if (format.isEmpty()) return {};
-    return {TClipboardPictureRead::TOutcome::Picture, ReadClipboardPicture(*offered, format)};
+    if (format.isEmpty()) return [](TWorkProgress&) { return TClipboardPictureRead{}; };
+    return [payload = TakeClipboardPayload(*offered, format)](TWorkProgress& progress) {
+        return TClipboardPictureRead{TClipboardPictureRead::TOutcome::Picture, ReadClipboardPayload(payload, &progress)};
+    };
 }
 
 }  // namespace gazou

@@ -10,7 +10,8 @@ namespace gazou {
 class TQtClipboardSource final : public TClipboardSource {
 public:
     bool OffersPicture() override;
-    TClipboardPictureRead ReadPicture() override;
+    // Takes what the clipboard holds at once; the read decodes it.
+    TRead PrepareRead() override;
 };
 
 }  // namespace gazou

@@ -4,19 +4,18 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-#include "document/ui/BesideEventLoop.h"
-#include "document/ui/BusyCursor.h"
 #include "document/ui/ClipboardPicture.h"
 #include "document/ui/XcbSelection.h"
 
 namespace gazou {
 
-TClipboardPictureRead ReadXcbClipboardPicture(TXcbConnection& connection, std::chrono::milliseconds silence) {
+TClipboardPictureRead ReadXcbClipboardPicture(TXcbConnection& connection, std::chrono::milliseconds silence,
+                                              TWorkProgress* progress, std::chrono::milliseconds whole) {
     using TOutcome = TClipboardPictureRead::TOutcome;
     using TStatus = TSelectionTransfer::TStatus;
     if (!connection.Ok()) return {};
     const xcb_atom_t clipboard = connection.Atom("CLIPBOARD");
-    const TSelectionWait wait{silence, -1, nullptr};
+    const TSelectionWait wait{silence, -1, nullptr, TSteadyClock::now() + whole, progress};
     const TSelectionTransfer offered =
         ConvertSelection(connection, clipboard, connection.Atom("TARGETS"), XCB_CURRENT_TIME, wait);
     if (offered.Status == TStatus::NoAnswer) return {TOutcome::NoAnswer, {}};
@@ -33,20 +32,22 @@ TClipboardPictureRead ReadXcbClipboardPicture(TXcbConnection& connection, std::c
         case TStatus::NoAnswer:
             return {TOutcome::NoAnswer, {}};
         case TStatus::Done:
-            return {TOutcome::Picture, ReadPictureBytes(picture.Bytes)};
+            return {TOutcome::Picture, ReadPictureBytes(picture.Bytes, progress)};
         default:
             // Offered but not given: a format without a picture in it.
             return {TOutcome::Picture, {}};
     }
 }
 
-std::unique_ptr<TXcbClipboardSource> TXcbClipboardSource::Start(std::chrono::milliseconds silence) {
-    std::unique_ptr<TXcbClipboardSource> source(new TXcbClipboardSource(silence));
+std::unique_ptr<TXcbClipboardSource> TXcbClipboardSource::Start(std::chrono::milliseconds silence,
+                                                                std::chrono::milliseconds whole) {
+    std::unique_ptr<TXcbClipboardSource> source(new TXcbClipboardSource(silence, whole));
     if (!source->ReadConnection.Ok()) return nullptr;
     return source;
 }
 
-TXcbClipboardSource::TXcbClipboardSource(std::chrono::milliseconds silence) : Silence(silence), Watch(silence) {}
+TXcbClipboardSource::TXcbClipboardSource(std::chrono::milliseconds silence, std::chrono::milliseconds whole)
+    : Silence(silence), Whole(whole), Watch(silence) {}
 
 bool TXcbClipboardSource::OffersPicture() {
     if (QGuiApplication::clipboard()->ownsClipboard()) return OwnCopy.OffersPicture();
@@ -55,13 +56,10 @@ bool TXcbClipboardSource::OffersPicture() {
     return Watch.Offer() != TClipboardOffer::NoPicture;
 }
 
-TClipboardPictureRead TXcbClipboardSource::ReadPicture() {
-    if (QGuiApplication::clipboard()->ownsClipboard()) return OwnCopy.ReadPicture();
-    // Input waits meanwhile; the hourglass says why.
-    const TBusyCursor busy;
-    TClipboardPictureRead read;
-    RunBesideEventLoop([&] { read = ReadXcbClipboardPicture(ReadConnection, Silence); });
-    return read;
+TClipboardSource::TRead TXcbClipboardSource::PrepareRead() {
+    if (QGuiApplication::clipboard()->ownsClipboard()) return OwnCopy.PrepareRead();
+    // The connection is used by one read at a time: Paste waits for its read to end.
+    return [this](TWorkProgress& progress) { return ReadXcbClipboardPicture(ReadConnection, Silence, &progress, Whole); };
 }
 
 }  // namespace gazou

@@ -46,15 +46,23 @@ TPropertyRead TakeProperty(const TXcbConnection& connection, xcb_window_t window
 }
 
 // Waits for the event that matches, giving the others to wait.OnOtherEvent;
-// null when none comes within the silence limit.
+// null when none comes within the silence limit or before the deadline, or
+// when the stop descriptor becomes readable.
 template <class Matches>
 TXcbEvent WaitFor(TXcbConnection& connection, const TSelectionWait& wait, Matches matches) {
-    const auto deadline = TSteadyClock::now() + wait.Silence;
-    while (TXcbEvent event = connection.NextEvent(deadline, wait.StopFd)) {
+    const auto end = std::min(TSteadyClock::now() + wait.Silence, wait.Deadline);
+    for (;;) {
+        ReportOrStop(wait.Progress, 0, 0);
+        const auto until = wait.Progress ? std::min(end, TSteadyClock::now() + kStopCheck) : end;
+        TXcbEvent event = connection.NextEvent(until, wait.StopFd);
+        if (!event) {
+            // Woken before its time: stopped, or the connection is gone.
+            if (until == end || TSteadyClock::now() < until) return nullptr;
+            continue;
+        }
         if (matches(*event)) return event;
         if (wait.OnOtherEvent) wait.OnOtherEvent(*event);
     }
-    return nullptr;
 }
 
 uint8_t EventType(const xcb_generic_event_t& event) { return event.response_type & 0x7f; }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "bitmap/WorkProgress.h"
 #include "document/ui/XcbConnection.h"
 
 namespace gazou {
@@ -41,7 +42,16 @@ struct TSelectionWait {
     int StopFd = -1;
     // Gets the connection's events that have nothing to do with the transfer.
     std::function<void(const xcb_generic_event_t&)> OnOtherEvent;
+    // Past this time every wait ends as if the owner were silent, however
+    // often it still speaks: an owner that trickles its data cannot keep
+    // the reader as long as it likes.
+    TSteadyClock::time_point Deadline = TSteadyClock::time_point::max();
+    // When given, hears at least every kStopCheck that the transfer goes on
+    // (its amount unknown); when it says stop, the wait raises TWorkCancelled.
+    TWorkProgress* Progress = nullptr;
 };
+
+inline constexpr std::chrono::milliseconds kStopCheck{50};
 
 // Asks the owner of selection for its content as target and reads the
 // answer, also when it comes in increments. time stamps the request;

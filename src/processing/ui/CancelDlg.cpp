@@ -1,24 +1,22 @@
 #include "processing/ui/CancelDlg.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
+
+#include "processing/ui/ProgressDialogLook.h"
 
 namespace gazou {
 
 TCancelDlg::TCancelDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, kProgressDialogFlags),
       CommentLabel(new QLabel(QStringLiteral("CommentLabel"), this)),
       CancelBtn(new QPushButton(QStringLiteral("&Cancel"), this)) {
     setObjectName(QStringLiteral("CancelDlg"));
-    setWindowTitle(QStringLiteral("Processing..."));
     setModal(true);
     CommentLabel->setObjectName(QStringLiteral("CommentLabel"));
     CommentLabel->setAlignment(Qt::AlignCenter);
     CommentLabel->setWordWrap(true);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(77, 53, 81, 27);
     CancelBtn->setAutoDefault(false);
     connect(CancelBtn, &QPushButton::clicked, this, &TCancelDlg::reject);
     PendingTextTimer.setSingleShot(true);
@@ -26,14 +24,7 @@ TCancelDlg::TCancelDlg(QWidget* parent)
     FormCreate();
 }
 
-void TCancelDlg::FormCreate() {
-    setFixedSize(238, 87);
-    CommentLabel->setGeometry(0, 0, 238, 41);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(width() / 2, height() / 2));
-    }
-}
+void TCancelDlg::FormCreate() { SetProgressDialogLook(*this, *CommentLabel, *CancelBtn); }
 
 QString TCancelDlg::ProgressText(double fraction) {
     // QString's formatting ignores the user's locale: the point stays a point.

@@ -66,6 +66,12 @@ const std::vector<TPoolCase> kPoolCases = {
     {"SmallBlocksAreNeverKept", {"+a:1", "-a", "+b:1.5", "-b"}, {}, 0},
     {"CapacityIsRoundedUpToWholeLargePages", {"+a:4.001", "-a"}, {"map 6"}, 6},
     {"ASpareIsHandedOutOnlyOnce", {"+a:4", "-a", "+b:4", "+c:4", "=b:a"}, {"map 4", "map 4"}, 0},
+    {"ABlockOfTheLargestSpareIsKept", {"+a:96", "-a"}, {"map 96"}, 96},
+    {"ABlockAboveTheLargestSpareGoesBackAtOnce", {"+a:96.001", "-a"}, {"map 98", "unmap 98"}, 0},
+    {"ABlockAboveTheLargestSpareLeavesTheSpareAlone",
+     {"+a:8", "+b:1000", "-a", "-b"},
+     {"map 8", "map 1000", "unmap 1000"},
+     8},
 };
 
 class PixelPoolCaseTest : public PixelPoolTest, public ::testing::WithParamInterface<TPoolCase> {};
@@ -110,6 +116,21 @@ TEST_F(PixelPoolTest, TurnsOfALargePictureNeverHoldMoreThanTwoPictures) {
     EXPECT_EQ(TRecordingSource::PeakMapped, 2 * pictureBytes);
     EXPECT_EQ(TRecordingSource::Log, (std::vector<std::string>{"map 96", "map 96"}));
     Pool.Release(picture);
+}
+
+TEST_F(PixelPoolTest, TurnsOfAHugePictureHoldTwoWhileTurningAndOneAfter) {
+    const size_t pictureBytes = 1000 * kMiB;
+    TPixelBlock picture = Pool.Acquire(pictureBytes);
+    for (int turn = 0; turn < 2; ++turn) {
+        const TPixelBlock turned = Pool.Acquire(pictureBytes);
+        ASSERT_NE(turned.Bytes, nullptr);
+        Pool.Release(picture);
+        picture = turned;
+        EXPECT_EQ(TRecordingSource::Mapped, pictureBytes) << "after turn " << turn + 1;
+    }
+    EXPECT_EQ(TRecordingSource::PeakMapped, 2 * pictureBytes);
+    Pool.Release(picture);
+    EXPECT_EQ(TRecordingSource::Mapped, 0u);
 }
 
 TEST_F(PixelPoolTest, OpeningALargerPictureBeforeTheOldOneIsGoneHoldsNoSpareBesideThem) {

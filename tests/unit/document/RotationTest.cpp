@@ -133,6 +133,46 @@ TEST(RotationTest, EachTurnOfALargePictureWritesIntoTheMemoryTheTurnBeforeGaveUp
     EXPECT_TRUE(SamePixels(*picture, *original));
 }
 
+// Progress that stops the turn at its stopAt-th report and keeps what it heard.
+class TStoppingProgress final : public TWorkProgress {
+public:
+    explicit TStoppingProgress(size_t stopAt) : StopAt(stopAt) {}
+    bool Report(int64_t done, int64_t total) override {
+        Reports.emplace_back(done, total);
+        return Reports.size() < StopAt;
+    }
+    const size_t StopAt;
+    std::vector<std::pair<int64_t, int64_t>> Reports;
+};
+
+TEST(RotationTest, ATurnIntoAnotherPictureReportsEveryStripAndStopsWhenTold) {
+    // 150 rows: two whole strips of 64 and one of 22.
+    const auto original = RandomPicture(70, 150, 9);
+    for (const TQuarterTurn turn : {TQuarterTurn::Right, TQuarterTurn::Left}) {
+        TStoppingProgress never(SIZE_MAX);
+        TBitmap32 turned;
+        TurnInto(*original, turn, turned, &never);
+        auto expected = original->Clone();
+        if (turn == TQuarterTurn::Right)
+            RotateRight(*expected);
+        else
+            RotateLeft(*expected);
+        EXPECT_TRUE(SamePixels(turned, *expected));
+        EXPECT_EQ(never.Reports, (std::vector<std::pair<int64_t, int64_t>>{{64, 150}, {128, 150}, {150, 150}}));
+
+        for (const size_t stopAt : {size_t{1}, size_t{3}}) {
+            const auto before = RandomPicture(5, 4, 1);
+            auto target = before->Clone();
+            TStoppingProgress stopping(stopAt);
+            EXPECT_THROW(TurnInto(*original, turn, *target, &stopping), TWorkCancelled);
+            EXPECT_EQ(stopping.Reports.size(), stopAt);
+            EXPECT_TRUE(SamePixels(*target, *before)) << "stopped at report " << stopAt;
+        }
+    }
+    // The source is only read.
+    EXPECT_TRUE(SamePixels(*original, *RandomPicture(70, 150, 9)));
+}
+
 TEST(RotationTest, EmptyPictureStaysEmpty) {
     TBitmap32 empty;
     RotateRight(empty);
