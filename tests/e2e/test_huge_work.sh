@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Long work from the real window, on pictures of about 2 GiB: a huge Open
-# (a 158-byte arithmetic-coded flat JPEG of 23170 x 23170), a huge Paste (a
+# (a 158-byte arithmetic-coded JPEG of 23170 x 23170), a huge Paste (a
 # grey PNG of 23000 x 23000 from xclip) and a turn of a 23170 x 20000 picture
 # each bring up the progress dialog, which keeps being drawn while the work
 # runs; Escape stops the work, the page still shows the picture from before,
@@ -25,8 +25,8 @@ rss_below() {
     (($(rss_kib) < $1))
 }
 
-# An arithmetic-coded flat grey JPEG of the given size: the regression
-# header with its size set, and 64 zero bytes of data.
+# An arithmetic-coded JPEG of the given size that decodes whole from next to
+# no data: the regression header with its size set, and 64 zero bytes.
 flat_jpeg() {
     local width=$1 height=$2 out=$3
     python3 - "$width" "$height" "$out" "$(dirname "$0")/../fuzz/regressions/jpeg/arithmetic-grey-23170x23170-header.jpg" <<'PY'
@@ -123,16 +123,27 @@ cancel_work paste "$before"
 wait_until "the source page to still show the good picture after the cancelled Paste" good_shown huge-after-paste
 
 # The wide picture opened to its end, then a turn of it cancelled: the page
-# still shows it lying, grey over the whole width.
+# still shows it lying, as it did before the turn. (What the codec makes of
+# the zero bytes is a pattern, not a flat grey.)
 open_picture "$pictures/wide.jpg"
+wait_until "the wide picture's progress dialog" other_window_visible "$WORK_TITLE"
+wait_window_closed "$WORK_TITLE"
+[[ -z $(other_window "$GAZOU_TITLE") ]] || fail "opening the wide picture showed a message"
 read -r left top out_w out_h < <(fit_rect "$PAGE_W" "$PAGE_H" 23170 20000)
-convert -size "${out_w}x${out_h}" xc:'gray(128)' "$WORK/wide-shown.png"
+# The page as it settles once it no longer shows the good picture (the
+# first paint of a picture of this size takes a while): two screenshots in a
+# row agree.
+page_settled() {
+    ! good_shown huge-wide-coming && crop "$(screenshot huge-wide)" $((PAGE_X + left)) $((PAGE_Y + top)) "$out_w" "$out_h" "$WORK/wide-now.png" &&
+        [[ -f $WORK/wide-shown.png ]] &&
+        [[ $(compare -metric AE "$WORK/wide-shown.png" "$WORK/wide-now.png" null: 2>&1) == 0 ]] ||
+        { cp "$WORK/wide-now.png" "$WORK/wide-shown.png" && false; }
+}
+wait_until "the source page to show the wide picture" page_settled
 wide_shown() {
     no_other_window "$WORK_TITLE" &&
-        screen_region_matches "$1" $((PAGE_X + left)) $((PAGE_Y + top)) "$out_w" "$out_h" "$WORK/wide-shown.png" 0.03
+        screen_region_matches "$1" $((PAGE_X + left)) $((PAGE_Y + top)) "$out_w" "$out_h" "$WORK/wide-shown.png" 0.01
 }
-wait_until "the source page to show the wide picture" wide_shown huge-wide
-[[ -z $(other_window "$GAZOU_TITLE") ]] || fail "opening the wide picture showed a message"
 before=$(rss_kib)
 choose_from_menu alt+e r
 cancel_work turn "$before"

@@ -84,6 +84,17 @@ bool RunWithProgressDialog(QWidget* parent, const std::function<void(TWorkProgre
             },
             Qt::QueuedConnection);
     });
+    // However this function is left, the work is stopped and waited for
+    // before what it uses goes.
+    const struct TJoin {
+        std::thread& Worker;
+        TSharedWorkProgress& Progress;
+        ~TJoin() {
+            if (!Worker.joinable()) return;
+            Progress.Cancel();
+            Worker.join();
+        }
+    } join{worker, progress};
     QTimer dialogTimer;
     dialogTimer.setSingleShot(true);
     QObject::connect(&dialogTimer, &QTimer::timeout, &waiting, [&] { waiting.exit(kDialogDue); });
