@@ -22,7 +22,7 @@ probe=$root/build-perf/bench/repaint_probe
 E2E_TIMEOUT=600
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
-e2e_setup "$root/build-perf/src/gazou" "$root/build-perf/huge-work" huge-work-bench
+e2e_setup "$root/build-perf/src/app/gazou" "$root/build-perf/huge-work" huge-work-bench
 
 regressions=$root/tests/fuzz/regressions/jpeg
 files=$WORK/files
@@ -93,6 +93,7 @@ run() {
         *.png) mime=image/png ;;
         *.xbm) mime=image/x-xbitmap ;;
     esac
+    rm -rf "$WORK/runtime"
     start_gazou
     wait_until "the empty page" empty_page_painted "bench-$name-start"
     local shown=good.jpg
@@ -129,14 +130,19 @@ run() {
     if dialog_up; then dialog_at=$(($(now_ms) - start)); fi
     local escape_to_gone='-' escape_to_memory='-'
     if [[ $mode == cancel && -n $dialog_at ]]; then
+        local dialog escaped
+        dialog=$(work_dialog)
         sleep 1
-        local escaped
-        escaped=$(now_ms)
-        xdotool key --window "$(work_dialog)" Escape
-        wait_until "the dialog to close" dialog_gone
-        escape_to_gone=$(($(now_ms) - escaped))
-        wait_until "the memory to come back" rss_below $((before + 100 * 1024))
-        escape_to_memory=$(($(now_ms) - escaped))
+        if timeout 10 xdotool windowfocus --sync "$dialog" 2>/dev/null; then
+            escaped=$(now_ms)
+            xdotool key Escape
+            wait_until "the dialog to close" dialog_gone
+            escape_to_gone=$(($(now_ms) - escaped))
+            wait_until "the memory to come back" rss_below $((before + 100 * 1024))
+            escape_to_memory=$(($(now_ms) - escaped))
+        else
+            escaped=$(now_ms) escape_to_gone='ended before Escape'
+        fi
         end=$escaped
     else
         wait_until "the work to end" dialog_gone

@@ -1,8 +1,8 @@
 // Measures how soon a program repaints what was covered, again and again, for
-// as long as it runs: every 100 ms a black window of our own covers the given
-// screen area and goes again, and the probe reads the area's middle row every
-// millisecond until the program has painted it over (no pixel black any
-// more). The area must hold no black of its own, such as a white page.
+// as long as it runs: every 100 ms a magenta window of our own covers the
+// given screen area and goes again, and the probe reads the area's middle row
+// every millisecond until the program has painted it over (no pixel pure
+// magenta any more). The area must hold no pure magenta of its own.
 //
 //   repaint_probe X Y WIDTH HEIGHT STOP_FILE
 //
@@ -30,13 +30,15 @@ double Milliseconds(TClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-bool RowHasBlack(Display* display, Window root, int x, int y, int width) {
+constexpr unsigned long kMagenta = 0xFF00FF;
+
+bool RowHasMagenta(Display* display, Window root, int x, int y, int width) {
     XImage* image = XGetImage(display, root, x, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
     if (image == nullptr) return true;
-    bool black = false;
-    for (int i = 0; i < width && !black; ++i) black = (XGetPixel(image, i, 0) & 0xFFFFFF) == 0;
+    bool magenta = false;
+    for (int i = 0; i < width && !magenta; ++i) magenta = (XGetPixel(image, i, 0) & 0xFFFFFF) == kMagenta;
     XDestroyImage(image);
-    return black;
+    return magenta;
 }
 
 }  // namespace
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
     const Window root = DefaultRootWindow(display);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    // A 24-bit TrueColor screen, as Xvfb's: the pixel value is the colour.
+    attributes.background_pixel = kMagenta;
     const Window cover = XCreateWindow(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                        0, CopyFromParent, InputOutput, CopyFromParent,
                                        CWOverrideRedirect | CWBackPixel, &attributes);
@@ -62,12 +65,12 @@ int main(int argc, char** argv) {
     while (access(stopFile, F_OK) != 0) {
         XMapRaised(display, cover);
         XSync(display, False);
-        // The cover is on the screen once its row reads black.
-        while (!RowHasBlack(display, root, x, row, width)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The cover is on the screen once its row reads magenta.
+        while (!RowHasMagenta(display, root, x, row, width)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         XUnmapWindow(display, cover);
         XSync(display, False);
         const auto uncovered = TClock::now();
-        while (RowHasBlack(display, root, x, row, width)) {
+        while (RowHasMagenta(display, root, x, row, width)) {
             if (TClock::now() - uncovered > std::chrono::seconds(30)) {
                 std::fprintf(stderr, "not repainted within 30 s\n");
                 return 1;

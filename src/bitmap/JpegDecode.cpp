@@ -188,6 +188,10 @@ TDecodeResult RunDecoder(TDecoder& decoder, const TJpegLimits& limits, TBitmap32
     std::optional<TPictureSize> laidOut;
     if (decoder.Layout != nullptr) laidOut = decoder.Layout->Plan(width, height, ExifBlock(*decoder.Kept));
     const TPictureSize size = laidOut.value_or(TPictureSize{width, height});
+    // Known from here on: nothing done yet. Taking the pixels' memory may
+    // itself take a while.
+    if (decoder.Meter.Reporter != nullptr && !decoder.Meter.Reporter->Report(0, kPassUnits))
+        return TDecodeResult::Cancelled;
     // Every row is written by the codec below (a damaged file still yields
     // all its rows, or jumps to the error path and the buffer is dropped).
     picture.SetSizeForOverwrite(size.Width, size.Height);

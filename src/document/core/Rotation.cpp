@@ -133,9 +133,11 @@ __attribute__((always_inline)) inline void CopyTile(const TTurnLayout& layout, i
 }
 
 // A strip of tiles at a time, from the bottom stored row up; after each strip,
-// progress hears the stored rows turned of all of them. One strip of the
-// widest picture (kMaxPixelBytes / 4 pixels over kTileSide rows at most)
-// moves at most 32 MiB, a few milliseconds of work between reports.
+// progress hears the stored rows turned (after the height's worth of units
+// the touch of the memory took). One strip of the widest picture
+// (kMaxPixelBytes / 4 pixels over kTileSide rows at most) moves at most
+// 32 MiB, a few milliseconds of work between reports, once the turned
+// buffer's pages are in memory.
 template <int32_t Across, int32_t Up, void (*CopyBlock)(const TTurnLayout&, int32_t, int32_t)>
 __attribute__((always_inline)) inline void CopyTiles(const TTurnLayout& layout, TWorkProgress* progress) {
     for (int32_t tileBottom = 0; tileBottom < layout.Height; tileBottom += kTileSide) {
@@ -143,7 +145,23 @@ __attribute__((always_inline)) inline void CopyTiles(const TTurnLayout& layout, 
         for (int32_t tileLeft = 0; tileLeft < layout.Width; tileLeft += kTileSide)
             CopyTile<Across, Up, CopyBlock>(layout, tileLeft, std::min(tileLeft + kTileSide, layout.Width), tileBottom,
                                    tileTop);
-        ReportOrStop(progress, tileTop, layout.Height);
+        ReportOrStop(progress, int64_t{layout.Height} + tileTop, 2 * int64_t{layout.Height});
+    }
+}
+
+// The first strip of a turn writes into every turned row, so it would take
+// the page faults of the whole fresh buffer at once: seconds for a picture of
+// gigabytes, with no report between. Touching one byte per page first, 32 MiB
+// at a time, spreads them over reports: the first half of the units, the
+// height's worth.
+void TouchPages(TBitmap32& turned, int32_t height, TWorkProgress& progress) {
+    constexpr size_t kPage = 4096;
+    constexpr size_t kChunk = size_t{32} << 20;
+    const size_t size = static_cast<size_t>(turned.Width) * static_cast<size_t>(turned.Height) * 4;
+    for (size_t start = 0; start < size; start += kChunk) {
+        const size_t end = std::min(size, start + kChunk);
+        for (size_t at = start; at < end; at += kPage) turned.Bits[at] = 0;
+        ReportOrStop(&progress, static_cast<int64_t>(end * static_cast<size_t>(height) / size), 2 * int64_t{height});
     }
 }
 
@@ -174,11 +192,13 @@ void TurnInto(const TBitmap32& picture, TQuarterTurn turn, TBitmap32& turned, TW
         turned.Clear();
         return;
     }
+    ReportOrStop(progress, 0, 2 * int64_t{picture.Height});
     // Every pixel of the new buffer is written by the copy, so it is not filled first.
     TBitmap32 result;
     result.SetSizeForOverwrite(picture.Height, picture.Width);
     // The buffer reports a refused allocation only by staying Empty.
     if (result.Empty()) throw TBitmapError(kOutOfMemory);
+    if (progress != nullptr) TouchPages(result, picture.Height, *progress);
     const TTurnLayout layout{reinterpret_cast<const uint32_t*>(picture.Bits), reinterpret_cast<uint32_t*>(result.Bits),
                              picture.Width, picture.Height, turn == TQuarterTurn::Right};
     if (UseAvx2())

@@ -18,8 +18,11 @@ enum class TQuarterTurn { Right, Left };
 // picture turned a quarter clockwise (Right) or counter-clockwise (Left)
 // into turned, whose pixels it replaces once the turn is done; turned may be
 // picture itself. picture is only read until then, so another thread may
-// paint it meanwhile. With progress, the turn reports the rows of picture
-// turned (from the bottom) of all of them every 64 rows and stops when told,
+// paint it meanwhile. With progress, the turn reports in units of twice the
+// picture's height: the first half while the turned copy's memory is
+// touched, 32 MiB at a time, the second the rows of picture turned (from the
+// bottom), every 64 rows; it reports once before it starts, and stops when
+// told,
 // raising TWorkCancelled; on that and on TBitmapError, turned is unchanged
 // and the memory of the turned copy is given back.
 void TurnInto(const TBitmap32& picture, TQuarterTurn turn, TBitmap32& turned, TWorkProgress* progress = nullptr);

@@ -146,7 +146,8 @@ public:
 };
 
 TEST(RotationTest, ATurnIntoAnotherPictureReportsEveryStripAndStopsWhenTold) {
-    // 150 rows: two whole strips of 64 and one of 22.
+    // 150 rows: the touch of the turned copy's memory (one piece), then two
+    // whole strips of 64 rows and one of 22.
     const auto original = RandomPicture(70, 150, 9);
     for (const TQuarterTurn turn : {TQuarterTurn::Right, TQuarterTurn::Left}) {
         TStoppingProgress never(SIZE_MAX);
@@ -158,9 +159,9 @@ TEST(RotationTest, ATurnIntoAnotherPictureReportsEveryStripAndStopsWhenTold) {
         else
             RotateLeft(*expected);
         EXPECT_TRUE(SamePixels(turned, *expected));
-        EXPECT_EQ(never.Reports, (std::vector<std::pair<int64_t, int64_t>>{{64, 150}, {128, 150}, {150, 150}}));
+        EXPECT_EQ(never.Reports, (std::vector<std::pair<int64_t, int64_t>>{{0, 300}, {150, 300}, {214, 300}, {278, 300}, {300, 300}}));
 
-        for (const size_t stopAt : {size_t{1}, size_t{3}}) {
+        for (const size_t stopAt : {size_t{1}, size_t{2}, size_t{3}, size_t{5}}) {
             const auto before = RandomPicture(5, 4, 1);
             auto target = before->Clone();
             TStoppingProgress stopping(stopAt);
