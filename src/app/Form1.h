@@ -101,10 +101,10 @@ private:
     void ActionOpenExecute(TAction* sender);
     void ActionSaveExecute(TAction* sender);
     void ActionExitExecute(TAction* sender);
-    // Open's work once it has a name: chosen in the dialog, dropped, or
-    // given at start-up. The file is read beside the event loop, under a
-    // progress dialog once it takes long; a cancelled or failed Open keeps
-    // the picture and the cut-out as they were.
+    // Open's work once it has a name, chosen in the dialog or dropped: every
+    // way of opening a file goes through here. The file is read beside the
+    // event loop, under a progress dialog once it takes long; a cancelled or
+    // failed Open keeps the picture and the cut-out as they were.
     void OpenFile(const QString& name);
     // Accepts event when it offers a file to open, and gives that file.
     std::optional<QString> AcceptFileDrop(QDropEvent* event);
