@@ -145,8 +145,10 @@ if [[ ${PEERS:-0} == 1 ]]; then
 fi
 
 # Peak resident memory (GNU time's maximum RSS, the kernel's VmHWM) of two
-# workers over the heaviest pipelines, against the decoded picture's bytes.
+# workers over the heaviest pipelines on four of the files, against the
+# decoded picture's bytes.
 readonly PICTURE_KB=$((WIDTH * HEIGHT * 4 / 1024))
+inputs=("$WORK"/in/*.jpg)
 echo
 echo "| pipeline, -j 2 | peak RSS | per worker / one picture |"
 echo "| --- | --- | --- |"
@@ -154,7 +156,7 @@ for steps in "--effect negative" "--effect rigid" "--effect gunya" "--turn right
     "--turn left --cut -0.9,-0.9,0.9,0.9 --effect rigid"; do
     rm -rf "$WORK/out" && mkdir "$WORK/out"
     # shellcheck disable=SC2086
-    /usr/bin/time -f %M -o "$WORK/time" "$BATCH" -j 2 $steps -o "$WORK/out" "$WORK"/in/0[1-4].jpg
+    /usr/bin/time -f %M -o "$WORK/time" "$BATCH" -j 2 $steps -o "$WORK/out" "${inputs[@]:0:4}"
     peak=$(cat "$WORK/time")
     echo "| $steps | $((peak / 1024)) MiB | $(ratio "$peak" $((2 * PICTURE_KB))) |"
 done

@@ -5,11 +5,14 @@
 // quality 90 with baseline tables), and the result is written and synced to
 // disk before the file is closed, as gazou-batch syncs its outputs. Every
 // buffer (file bytes, pixels, encoded bytes) is kept from one file to the
-// next, per worker thread.
+// next, per worker thread, on 2 MiB pages where the system allows, as
+// gazou's pixel memory is.
 //
 // Usage: batch_floor [-j WORKERS] -o FOLDER FILE...
 // Writes FOLDER/<name of FILE>; exits 1 on the first codec or file error.
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,19 +38,48 @@ constexpr JDIMENSION kRowsPerCall = 16;
     std::exit(1);
 }
 
-void ReadFile(const std::string& name, std::vector<uint8_t>& bytes) {
+// Memory that only grows, aligned to and advised onto 2 MiB pages.
+class TBuffer {
+public:
+    uint8_t* Data() const { return Bytes.get(); }
+    size_t Size() const { return Capacity; }
+
+    // At least bytes bytes; the content is kept.
+    void Reserve(size_t bytes) {
+        if (bytes <= Capacity) return;
+        const size_t capacity = (bytes + kPage - 1) / kPage * kPage;
+        std::unique_ptr<uint8_t, TFree> grown(static_cast<uint8_t*>(std::aligned_alloc(kPage, capacity)));
+        if (!grown) Fail("out of memory");
+        ::madvise(grown.get(), capacity, MADV_HUGEPAGE);
+        if (Capacity > 0) std::memcpy(grown.get(), Bytes.get(), Capacity);
+        Bytes = std::move(grown);
+        Capacity = capacity;
+    }
+
+private:
+    static constexpr size_t kPage = size_t{2} << 20;
+    struct TFree {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<uint8_t, TFree> Bytes;
+    size_t Capacity = 0;
+};
+
+// The whole file into bytes; returns its size.
+size_t ReadFile(const std::string& name, TBuffer& bytes) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Fail("cannot open " + name);
-    size_t size = 0;
-    for (;;) {
-        if (bytes.size() < size + 65536) bytes.resize(size + 65536 + bytes.size());
-        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
-        if (got < 0) Fail("cannot read " + name);
-        if (got == 0) break;
-        size += static_cast<size_t>(got);
+    struct stat status {};
+    if (fd < 0 || ::fstat(fd, &status) != 0) Fail("cannot open " + name);
+    const auto size = static_cast<size_t>(status.st_size);
+    bytes.Reserve(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(fd, bytes.Data() + done, size - done);
+        if (got <= 0) Fail("cannot read " + name);
+        done += static_cast<size_t>(got);
     }
     ::close(fd);
-    bytes.resize(size);
+    return size;
 }
 
 void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
@@ -61,27 +94,27 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
     if (::fsync(fd) != 0 || ::close(fd) != 0) Fail("cannot sync " + name);
 }
 
-// An encoder destination that grows one vector, kept between files.
+// An encoder destination that grows one buffer, kept between files.
 struct TGrowingDestination {
     jpeg_destination_mgr Manager;  // first member: the codec hands its callbacks a pointer to it
-    std::vector<uint8_t> Bytes;
+    TBuffer Bytes;
 };
 
 TGrowingDestination& DestinationOf(j_compress_ptr info) { return *reinterpret_cast<TGrowingDestination*>(info->dest); }
 
 void StartDestination(j_compress_ptr info) {
     TGrowingDestination& destination = DestinationOf(info);
-    if (destination.Bytes.size() < 65536) destination.Bytes.resize(65536);
-    destination.Manager.next_output_byte = destination.Bytes.data();
-    destination.Manager.free_in_buffer = destination.Bytes.size();
+    destination.Bytes.Reserve(1);
+    destination.Manager.next_output_byte = destination.Bytes.Data();
+    destination.Manager.free_in_buffer = destination.Bytes.Size();
 }
 
 boolean GrowDestination(j_compress_ptr info) {
     TGrowingDestination& destination = DestinationOf(info);
-    const size_t used = destination.Bytes.size();
-    destination.Bytes.resize(2 * used);
-    destination.Manager.next_output_byte = destination.Bytes.data() + used;
-    destination.Manager.free_in_buffer = destination.Bytes.size() - used;
+    const size_t used = destination.Bytes.Size();
+    destination.Bytes.Reserve(2 * used);
+    destination.Manager.next_output_byte = destination.Bytes.Data() + used;
+    destination.Manager.free_in_buffer = destination.Bytes.Size() - used;
     return TRUE;
 }
 
@@ -107,15 +140,15 @@ public:
     TWorker& operator=(const TWorker&) = delete;
 
     void Convert(const std::string& input, const std::string& output) {
-        ReadFile(input, FileBytes);
-        Decode();
+        const size_t size = ReadFile(input, FileBytes);
+        Decode(size);
         Encode();
-        WriteFile(output, Destination.Bytes.data(), Destination.Bytes.size() - Destination.Manager.free_in_buffer);
+        WriteFile(output, Destination.Bytes.Data(), Destination.Bytes.Size() - Destination.Manager.free_in_buffer);
     }
 
 private:
-    void Decode() {
-        jpeg_mem_src(&Decoder, FileBytes.data(), static_cast<unsigned long>(FileBytes.size()));
+    void Decode(size_t size) {
+        jpeg_mem_src(&Decoder, FileBytes.Data(), static_cast<unsigned long>(size));
         jpeg_read_header(&Decoder, TRUE);
         if (Decoder.jpeg_color_space == JCS_CMYK || Decoder.jpeg_color_space == JCS_YCCK)
             Fail("CMYK files are not part of the floor");
@@ -125,12 +158,11 @@ private:
         jpeg_start_decompress(&Decoder);
         Width = Decoder.output_width;
         Height = Decoder.output_height;
-        const size_t bytes = size_t{Width} * Height * 4;
-        if (Pixels.size() < bytes) Pixels.resize(bytes);
+        Pixels.Reserve(size_t{Width} * Height * 4);
         while (Decoder.output_scanline < Height) {
             JSAMPROW rows[kRowsPerCall];
             for (JDIMENSION i = 0; i < kRowsPerCall; ++i)
-                rows[i] = Pixels.data() + size_t{std::min(Decoder.output_scanline + i, Height - 1)} * Width * 4;
+                rows[i] = Pixels.Data() + size_t{std::min(Decoder.output_scanline + i, Height - 1)} * Width * 4;
             jpeg_read_scanlines(&Decoder, rows, kRowsPerCall);
         }
         jpeg_finish_decompress(&Decoder);
@@ -149,7 +181,7 @@ private:
             JSAMPROW rows[kRowsPerCall];
             const JDIMENSION count = std::min(kRowsPerCall, Height - Encoder.next_scanline);
             for (JDIMENSION i = 0; i < count; ++i)
-                rows[i] = Pixels.data() + size_t{Encoder.next_scanline + i} * Width * 4;
+                rows[i] = Pixels.Data() + size_t{Encoder.next_scanline + i} * Width * 4;
             jpeg_write_scanlines(&Encoder, rows, count);
         }
         jpeg_finish_compress(&Encoder);
@@ -160,8 +192,8 @@ private:
     jpeg_compress_struct Encoder{};
     jpeg_error_mgr EncoderErrors{};
     TGrowingDestination Destination{};
-    std::vector<uint8_t> FileBytes;
-    std::vector<uint8_t> Pixels;
+    TBuffer FileBytes;
+    TBuffer Pixels;
     JDIMENSION Width = 0;
     JDIMENSION Height = 0;
 };

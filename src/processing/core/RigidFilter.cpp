@@ -18,6 +18,15 @@ namespace gazou {
 // next integer, and with quotients below 512 and d at most 900 the float
 // rounding (at most 2^-15 there) cannot carry it up to that integer.
 //
+// The window's average n / d (n at most 255 d, d at most 900) is taken as
+// n * (1 / d) + 2^-11, truncated, which spares a division per channel. The
+// reciprocal and the product are each rounded once, so the product lies
+// within 255 * 2^-23 < 3.1e-5 of n / d, and the sum within 2^-17 more. When
+// n / d is an integer the result then lies above it by at least
+// 2^-11 - 3.9e-5 > 0; otherwise n / d lies at least 1 / 900 > 1.1e-3 below the
+// next integer, and the result below it by at least 1.1e-3 - 2^-11 - 3.9e-5 > 0.
+// Either way it truncates to the integer quotient.
+//
 // The window's sum is taken in two passes over a stretch of the row at a
 // time. The weights are symmetric in the row distance d, so rows y - d and
 // y + d are added first ("folded"); then for each column distance e the
@@ -31,6 +40,8 @@ namespace {
 constexpr int32_t kReach = kRigidReach;
 constexpr int32_t kWindowRows = 2 * kReach + 1;
 constexpr int kChannels = 3;
+// Lifts a product n * (1 / d) above the integer n / d it may fall just short of.
+constexpr float kQuotientLift = 0x1p-11f;
 // Columns of a stretch; its column sums of three channels take 16 KiB.
 constexpr int32_t kStretch = 256;
 constexpr size_t kColumnStride = kStretch + 2 * kReach;
@@ -61,10 +72,11 @@ GAZOU_AVX2_CLONES void SumColumns(const float* const* rows, float* __restrict su
         for (int32_t d = 1; d <= kReach; ++d) folded[d] = rows[kReach - d][x] + rows[kReach + d][x];
 #pragma GCC unroll 5
         for (int32_t e = 0; e <= kReach; ++e) {
-            float sum = 0.0f;
+            // Every column has a weight at d = 1.
+            float sum = static_cast<float>(NeighbourWeight(e, 1)) * folded[1];
 #pragma GCC unroll 5
             for (int32_t d = 0; d <= kReach; ++d)
-                if (NeighbourWeight(e, d) != 0) sum += static_cast<float>(NeighbourWeight(e, d)) * folded[d];
+                if (d != 1 && NeighbourWeight(e, d) != 0) sum += static_cast<float>(NeighbourWeight(e, d)) * folded[d];
             sums[static_cast<size_t>(e) * kColumnStride + static_cast<size_t>(x)] = sum;
         }
     }
@@ -101,18 +113,18 @@ inline float WindowSum(const float* __restrict sums, int32_t x) {
 // Rewrites count pixel words: each channel crisped against its window's
 // average, the fourth byte kept. sums holds the column sums of the three
 // channels, kReach columns to either side of the pixels included.
-GAZOU_AVX2_CLONES void CrispPixels(const float* __restrict sums, const float* __restrict weightSums,
+GAZOU_AVX2_CLONES void CrispPixels(const float* __restrict sums, const float* __restrict inverseWeightSums,
                                    uint32_t* __restrict pixels, int32_t count) {
     constexpr size_t kChannelSums = (kReach + 1) * kColumnStride;
     for (int32_t x = 0; x < count; ++x) {
         const uint32_t word = pixels[x];
-        const float weights = weightSums[x];
+        const float inverse = inverseWeightSums[x];
         const uint32_t blue =
-            Crisp(static_cast<float>(word & 0xFFu), Truncated(WindowSum(sums, x) / weights));
-        const uint32_t green =
-            Crisp(static_cast<float>((word >> 8) & 0xFFu), Truncated(WindowSum(sums + kChannelSums, x) / weights));
-        const uint32_t red =
-            Crisp(static_cast<float>((word >> 16) & 0xFFu), Truncated(WindowSum(sums + 2 * kChannelSums, x) / weights));
+            Crisp(static_cast<float>(word & 0xFFu), Truncated(WindowSum(sums, x) * inverse + kQuotientLift));
+        const uint32_t green = Crisp(static_cast<float>((word >> 8) & 0xFFu),
+                                     Truncated(WindowSum(sums + kChannelSums, x) * inverse + kQuotientLift));
+        const uint32_t red = Crisp(static_cast<float>((word >> 16) & 0xFFu),
+                                   Truncated(WindowSum(sums + 2 * kChannelSums, x) * inverse + kQuotientLift));
         pixels[x] = (word & kFourthByte) | blue << kBlueShift | green << kGreenShift | red << kRedShift;
     }
 }
@@ -126,7 +138,7 @@ TRigidFilter::TRigidFilter(const TBitmap32& picture)
       Ring(kWindowRows * kChannels * Stride, 0.0f),
       Nothing(Stride, 0.0f),
       Columns(kChannels * (kReach + 1) * kColumnStride),
-      WeightSums(static_cast<size_t>(picture.Width)) {
+      InverseWeightSums(static_cast<size_t>(picture.Width)) {
     for (int32_t row = 0; row < std::min(kReach, Height); ++row) LoadRow(picture, row);
 }
 
@@ -137,12 +149,19 @@ float* TRigidFilter::Plane(int32_t row, int channel) {
 
 // The planes keep kReach zero columns on either side, which stand for the
 // columns beyond the picture's sides.
+// The next row's bytes are asked for at once: rows are stored bottom-up, so
+// the next row lies below this one in memory, where the processor's own
+// prefetching, which follows a stream upward, does not look.
 void TRigidFilter::LoadRow(const TBitmap32& picture, int32_t row) {
     SplitRow(reinterpret_cast<const uint32_t*>(picture.PixelPtr(0, row)), Plane(row, 0) + kReach,
              Plane(row, 1) + kReach, Plane(row, 2) + kReach, Width);
+    if (row + 1 < Height) {
+        const uint8_t* next = picture.PixelPtr(0, row + 1);
+        for (size_t at = 0; at < static_cast<size_t>(Width) * 4; at += 64) __builtin_prefetch(next + at);
+    }
 }
 
-// The sum of the weights that fall inside the picture: the same for every
+// 1 / the sum of the weights that fall inside the picture: the same for every
 // column away from the sides, worked out column by column near them. Rows
 // away from the top and bottom all see the same window, so they share it.
 void TRigidFilter::FillWeightSums(int32_t y) {
@@ -151,19 +170,20 @@ void TRigidFilter::FillWeightSums(int32_t y) {
     if (rowsAbove == WeightRowsAbove && rowsBelow == WeightRowsBelow) return;
     WeightRowsAbove = rowsAbove;
     WeightRowsBelow = rowsBelow;
-    auto sumFor = [&](int32_t x) {
+    auto inverseFor = [&](int32_t x) {
         int32_t sum = 0;
         for (int32_t d = -rowsAbove; d <= rowsBelow; ++d)
             for (int32_t e = -kReach; e <= kReach; ++e)
                 if (x + e >= 0 && x + e < Width) sum += NeighbourWeight(e, d);
-        return static_cast<float>(sum);
+        return 1.0f / static_cast<float>(sum);
     };
     const int32_t sideColumns = std::min(kReach, Width);
     const int32_t rightSideStart = std::max(sideColumns, Width - kReach);
     if (sideColumns < rightSideStart)
-        std::fill(WeightSums.begin() + sideColumns, WeightSums.begin() + rightSideStart, sumFor(kReach));
-    for (int32_t x = 0; x < sideColumns; ++x) WeightSums[static_cast<size_t>(x)] = sumFor(x);
-    for (int32_t x = rightSideStart; x < Width; ++x) WeightSums[static_cast<size_t>(x)] = sumFor(x);
+        std::fill(InverseWeightSums.begin() + sideColumns, InverseWeightSums.begin() + rightSideStart,
+                  inverseFor(kReach));
+    for (int32_t x = 0; x < sideColumns; ++x) InverseWeightSums[static_cast<size_t>(x)] = inverseFor(x);
+    for (int32_t x = rightSideStart; x < Width; ++x) InverseWeightSums[static_cast<size_t>(x)] = inverseFor(x);
 }
 
 void TRigidFilter::CrispRow(TBitmap32& picture, int32_t y) {
@@ -188,7 +208,7 @@ void TRigidFilter::CrispRow(TBitmap32& picture, int32_t y) {
             SumColumns(stretch, Columns.data() + static_cast<size_t>(channel) * (kReach + 1) * kColumnStride,
                        count + 2 * kReach);
         }
-        CrispPixels(Columns.data(), WeightSums.data() + start, pixels + start, count);
+        CrispPixels(Columns.data(), InverseWeightSums.data() + start, pixels + start, count);
     }
 }
 

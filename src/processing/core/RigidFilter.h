@@ -30,8 +30,8 @@ private:
     std::vector<float> Ring;     // nine source rows, three planes each
     std::vector<float> Nothing;  // a plane row of zeros: the rows beyond the picture's top and bottom
     std::vector<float> Columns;  // the column sums of one stretch of the row, per channel
-    std::vector<float> WeightSums;
-    // The rows of the window inside the picture when WeightSums was filled.
+    std::vector<float> InverseWeightSums;  // 1 / the sum of the weights inside the picture, per column
+    // The rows of the window inside the picture when InverseWeightSums was filled.
     int32_t WeightRowsAbove = -1;
     int32_t WeightRowsBelow = -1;
 };
