@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "bitmap/CpuDispatch.h"
@@ -46,10 +45,11 @@ namespace gazou {
 // with s = (1 - m) a + m v, and |s| <= (1 - m) 7m / 5 + m^2 = (7m - 2m^2) / 5 <= 1
 // for m in [0, 1], so sx lies in [0, W - 1]; likewise sy in [0, H - 1]. The
 // double and extended values are within 1.1e-9 of it and rounding to nearest
-// is monotone, so the rounded points lie inside too. The vector pass checks
-// this once for the whole row; a row that failed it would be mapped point by
-// point in extended precision with every point checked, and a point outside
-// keeps its pixel, by fetching itself.
+// is monotone, so the rounded points lie inside too. The vector pass still
+// checks every point, without a branch, and counts for the row the points
+// outside or too near a half; only a row with such points is gone through
+// again, and those points are computed in extended precision and checked
+// once more. A point outside would keep its pixel, by fetching itself.
 namespace {
 
 constexpr double kMargin = 0x1p-20;
@@ -67,16 +67,16 @@ struct TRowTerms {
     double Index = 0;  // y
 };
 
-// Offsets of the row's points from their double values, and Unsure set where
-// a value lies too near a half. False when a rounded point lies outside the
-// picture.
-GAZOU_AVX2_CLONES bool MapRowFast(const double* __restrict columnX, const double* __restrict columnY,
-                                  const double* __restrict ring, TRowTerms row, int32_t width, int32_t height,
-                                  int32_t* __restrict offsets, uint8_t* __restrict unsure) {
+// Offsets of the row's points from their double values, -1 where a value
+// lies too near a half or a rounded point outside the picture; returns how
+// many are -1.
+GAZOU_AVX512_CLONES int32_t MapRowFast(const double* __restrict columnX, const double* __restrict columnY,
+                                     const double* __restrict ring, TRowTerms row, int32_t width, int32_t height,
+                                     int32_t* __restrict offsets) {
     const double spanX = static_cast<double>(width - 1);
     const double spanY = static_cast<double>(height - 1);
     const double rowLength = static_cast<double>(width);
-    int32_t outside = 0;
+    int32_t flagged = 0;
     for (int32_t x = 0; x < width; ++x) {
         const double m = ring[x] > row.Ring ? ring[x] : row.Ring;
         const double inner = 1 - m;
@@ -84,13 +84,18 @@ GAZOU_AVX2_CLONES bool MapRowFast(const double* __restrict columnX, const double
         const double sy = (row.Y - columnY[x]) * inner + row.Index * m;
         const double roundedX = (sx + kRoundingShift) - kRoundingShift;
         const double roundedY = (sy + kRoundingShift) - kRoundingShift;
-        unsure[x] = static_cast<uint8_t>((std::fabs(sx - roundedX) > kUnsureDistance) |
-                                         (std::fabs(sy - roundedY) > kUnsureDistance));
-        outside |= (roundedX < 0) | (roundedX > spanX) | (roundedY < 0) | (roundedY > spanY);
-        // Rows are stored bottom-up. The offset is a whole number below 2^29, exact in double.
-        offsets[x] = static_cast<int32_t>((spanY - roundedY) * rowLength + roundedX);
+        const int32_t unsure = static_cast<int32_t>(std::fabs(sx - roundedX) > kUnsureDistance) |
+                               static_cast<int32_t>(std::fabs(sy - roundedY) > kUnsureDistance) |
+                               static_cast<int32_t>(roundedX < 0) | static_cast<int32_t>(roundedX > spanX) |
+                               static_cast<int32_t>(roundedY < 0) | static_cast<int32_t>(roundedY > spanY);
+        // Rows are stored bottom-up. The offset is a whole number of
+        // magnitude below 2^30, exact in double.
+        const auto offset = static_cast<int32_t>((spanY - roundedY) * rowLength + roundedX);
+        // -1 when unsure, without a branch.
+        offsets[x] = offset | -unsure;
+        flagged += unsure;
     }
-    return outside == 0;
+    return flagged;
 }
 
 // The offset of pixel (x, y), rows stored bottom-up; below 2^29 for any picture.
@@ -110,9 +115,7 @@ TGunyaRowBuilder::TGunyaRowBuilder(int32_t width, int32_t height)
       DoubleIsSafe(width <= kLargestSafeSide && height <= kLargestSafeSide),
       ColumnX(static_cast<size_t>(width)),
       ColumnY(static_cast<size_t>(width)),
-      Ring(static_cast<size_t>(width)),
-      // Whole 8-byte words, so that the search for unsure points reads words.
-      Unsure(static_cast<size_t>(width) + 8, 0) {
+      Ring(static_cast<size_t>(width)) {
     const double spanX = static_cast<double>(width - 1);
     const double spanY = static_cast<double>(height - 1);
     for (int32_t x = 0; x < width; ++x) {
@@ -124,30 +127,29 @@ TGunyaRowBuilder::TGunyaRowBuilder(int32_t width, int32_t height)
 }
 
 void TGunyaRowBuilder::BuildRow(int32_t y, int32_t* offsets) {
+    if (!DoubleIsSafe) {
+        for (int32_t x = 0; x < Width; ++x) offsets[x] = ExactOffset(x, y, Width, Height);
+        return;
+    }
     const double spanX = static_cast<double>(Width - 1);
     const double spanY = static_cast<double>(Height - 1);
     const double row = static_cast<double>(y);
     const TRowTerms terms{3 * (spanY - 2 * row) * spanX / (10 * spanY), (spanY + 8 * row) / 10,
                           std::fabs(SidePosition<double>(y, Height)), row};
-    if (!DoubleIsSafe || !MapRowFast(ColumnX.data(), ColumnY.data(), Ring.data(), terms, Width, Height, offsets,
-                                     Unsure.data())) {
-        for (int32_t x = 0; x < Width; ++x) offsets[x] = ExactOffset(x, y, Width, Height);
-        return;
-    }
-    // Unsure points are rare: skip eight clear ones at a time.
-    for (int32_t start = 0; start < Width; start += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, Unsure.data() + start, sizeof word);
-        if (word == 0) continue;
-        for (int32_t x = start; x < std::min(start + 8, Width); ++x)
-            if (Unsure[static_cast<size_t>(x)]) offsets[x] = ExactOffset(x, y, Width, Height);
-    }
+    if (MapRowFast(ColumnX.data(), ColumnY.data(), Ring.data(), terms, Width, Height, offsets) == 0) return;
+    for (int32_t x = 0; x < Width; ++x)
+        if (offsets[x] < 0) offsets[x] = ExactOffset(x, y, Width, Height);
 }
 
 struct TWholeGunyaMap {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    std::unique_ptr<int32_t[]> Offsets;
+    TWholeGunyaMap(int32_t width, int32_t height)
+        : Width(width),
+          Height(height),
+          Offsets(std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(width) * static_cast<size_t>(height))) {}
+
+    const int32_t Width;
+    const int32_t Height;
+    const std::unique_ptr<int32_t[]> Offsets;
 };
 
 namespace {
@@ -183,10 +185,7 @@ TGunyaMapRows::TGunyaMapRows(int32_t width, int32_t height, int64_t largestKeptM
     Builder.emplace(width, height);
     const int64_t pixels = int64_t{width} * height;
     if (pixels <= largestKeptMap) {
-        Building = std::make_shared<TWholeGunyaMap>();
-        Building->Width = width;
-        Building->Height = height;
-        Building->Offsets = std::make_unique_for_overwrite<int32_t[]>(static_cast<size_t>(pixels));
+        Building = std::make_shared<TWholeGunyaMap>(width, height);
     } else {
         RecentRows.resize(static_cast<size_t>(kFetchAhead + 1) * static_cast<size_t>(width));
     }

@@ -28,7 +28,6 @@ private:
     std::vector<double> ColumnX;  // (W - 1 + 8x) / 10
     std::vector<double> ColumnY;  // 3 v (H - 1) / 10
     std::vector<double> Ring;     // |v|
-    std::vector<uint8_t> Unsure;  // 1 where the double value lies too near a half
 };
 
 // A whole map, every row built.

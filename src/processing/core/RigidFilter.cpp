@@ -63,7 +63,7 @@ GAZOU_AVX2_CLONES void SplitRow(const uint32_t* __restrict pixels, float* __rest
 // nine rows (rows[kReach] is the row itself), into sums + e * kColumnStride.
 // The tap loops are unrolled completely, so the loop along the columns
 // vectorises with every sum in registers.
-GAZOU_AVX2_CLONES void SumColumns(const float* const* rows, float* __restrict sums, int32_t count) {
+GAZOU_AVX512_CLONES void SumColumns(const float* const* rows, float* __restrict sums, int32_t count) {
     const float* centre = rows[kReach];
     for (int32_t x = 0; x < count; ++x) {
         float folded[kReach + 1];
@@ -113,7 +113,7 @@ inline float WindowSum(const float* __restrict sums, int32_t x) {
 // Rewrites count pixel words: each channel crisped against its window's
 // average, the fourth byte kept. sums holds the column sums of the three
 // channels, kReach columns to either side of the pixels included.
-GAZOU_AVX2_CLONES void CrispPixels(const float* __restrict sums, const float* __restrict inverseWeightSums,
+GAZOU_AVX512_CLONES void CrispPixels(const float* __restrict sums, const float* __restrict inverseWeightSums,
                                    uint32_t* __restrict pixels, int32_t count) {
     constexpr size_t kChannelSums = (kReach + 1) * kColumnStride;
     for (int32_t x = 0; x < count; ++x) {

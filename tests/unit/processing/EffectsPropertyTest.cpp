@@ -125,5 +125,14 @@ TEST(RigidProperty, DisplaySizedPictureMatchesTheLiteralCrisping) {
     ExpectSameAsLiteral(PairFor(etRigid), *test::RandomPicture(331, 207, 8));
 }
 
+// Rigid sums its window over stretches of 256 columns: widths that end a
+// stretch short of, at and just past its end, over one to four stretches.
+TEST(RigidProperty, WidthsAroundItsStretchesMatchTheLiteralCrisping) {
+    const test::TShape shapes[] = {{255, 11}, {256, 9}, {257, 10}, {260, 4}, {511, 6}, {512, 5}, {513, 12}, {769, 3}};
+    uint32_t seed = 40;
+    for (const test::TShape& shape : shapes)
+        ExpectSameAsLiteral(PairFor(etRigid), *test::RandomPicture(shape.Width, shape.Height, seed++));
+}
+
 }  // namespace
 }  // namespace gazou
