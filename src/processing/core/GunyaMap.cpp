@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "bitmap/CpuDispatch.h"
 #include "processing/core/GunyaRules.h"
@@ -154,15 +156,26 @@ struct TWholeGunyaMap {
 
 namespace {
 
-// The map kept for the next run, shared by the runs of every thread.
-struct TKeptGunyaMap {
+// The maps shared by the runs of every thread: the one kept for the next
+// run, and the sizes of those being built to be kept. Only one run builds a
+// whole map of a size at a time; others of that size build their rows as they
+// go. A kept map is let go when a map of another size is begun. So a process
+// holds at most one whole map per size being built, or else the one kept.
+struct TGunyaMapStore {
     std::mutex Lock;
-    std::shared_ptr<const TWholeGunyaMap> Map;
+    std::shared_ptr<const TWholeGunyaMap> Kept;
+    std::vector<std::pair<int32_t, int32_t>> Building;
 };
 
-TKeptGunyaMap& KeptGunyaMap() {
-    static TKeptGunyaMap kept;
-    return kept;
+TGunyaMapStore& GunyaMapStore() {
+    static TGunyaMapStore store;
+    return store;
+}
+
+// Whether the map kept in store has this size; store.Lock held.
+std::shared_ptr<const TWholeGunyaMap> KeptMapOf(const TGunyaMapStore& store, int32_t width, int32_t height) {
+    if (store.Kept && store.Kept->Width == width && store.Kept->Height == height) return store.Kept;
+    return nullptr;
 }
 
 // The sources of the row this many rows further down are brought into the
@@ -175,20 +188,44 @@ constexpr int32_t kFetchAhead = 4;
 }  // namespace
 
 TGunyaMapRows::TGunyaMapRows(int32_t width, int32_t height, int64_t largestKeptMap) : Width(width), Height(height) {
+    TGunyaMapStore& store = GunyaMapStore();
     {
-        TKeptGunyaMap& kept = KeptGunyaMap();
-        const std::lock_guard lock(kept.Lock);
-        if (kept.Map && kept.Map->Width == width && kept.Map->Height == height) Kept = kept.Map;
+        const std::lock_guard lock(store.Lock);
+        Kept = KeptMapOf(store, width, height);
     }
     FoundKeptMap = Kept != nullptr;
     if (FoundKeptMap) return;
-    Builder.emplace(width, height);
-    const int64_t pixels = int64_t{width} * height;
-    if (pixels <= largestKeptMap) {
-        Building = std::make_shared<TWholeGunyaMap>(width, height);
-    } else {
-        RecentRows.resize(static_cast<size_t>(kFetchAhead + 1) * static_cast<size_t>(width));
+    if (int64_t{width} * height <= largestKeptMap) {
+        // Allocated before the size is entered as being built, so that a
+        // refused allocation leaves the store as it was.
+        auto whole = std::make_shared<TWholeGunyaMap>(width, height);
+        const std::lock_guard lock(store.Lock);
+        Kept = KeptMapOf(store, width, height);
+        const std::pair size{width, height};
+        if (!Kept && std::find(store.Building.begin(), store.Building.end(), size) == store.Building.end()) {
+            store.Building.push_back(size);
+            store.Kept.reset();
+            Building = std::move(whole);
+        }
     }
+    // Kept between the two looks at the store, by a run that has just finished.
+    FoundKeptMap = Kept != nullptr;
+    if (FoundKeptMap) return;
+    Builder.emplace(width, height);
+    if (!Building) RecentRows.resize(static_cast<size_t>(kFetchAhead + 1) * static_cast<size_t>(width));
+}
+
+TGunyaMapRows::~TGunyaMapRows() {
+    // A run stopped before its last row: its map is not kept.
+    if (Building) ForgetBuilding(false);
+}
+
+void TGunyaMapRows::ForgetBuilding(bool keep) {
+    TGunyaMapStore& store = GunyaMapStore();
+    const std::lock_guard lock(store.Lock);
+    std::erase(store.Building, std::pair{Width, Height});
+    if (keep) store.Kept = Building;
+    Building.reset();
 }
 
 int32_t* TGunyaMapRows::RowStorage(int32_t y) {
@@ -206,9 +243,7 @@ TGunyaMapRow TGunyaMapRows::Row(int32_t y) {
             // rows still to come, as another thread's map may replace it in
             // the store at once.
             Kept = Building;
-            TKeptGunyaMap& kept = KeptGunyaMap();
-            const std::lock_guard lock(kept.Lock);
-            kept.Map = std::move(Building);
+            ForgetBuilding(true);
         }
     }
     return {RowStorage(y), RowStorage(ahead)};

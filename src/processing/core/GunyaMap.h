@@ -44,12 +44,17 @@ struct TGunyaMapRow {
 // One run's rows of the map. The map of the last run that built every row is
 // kept, unless it is too large, and serves later runs of the same size;
 // otherwise rows are built as they are asked for (a few ahead). Only one map
-// is kept. Runs on several threads at once share it safely.
+// is kept, and while one run builds a map to keep, other runs of its size
+// build theirs row by row and keep nothing. Runs on several threads at once
+// share the kept map safely.
 class TGunyaMapRows {
 public:
     // width and height of at least 2; the map is kept only if it has at most
     // largestKeptMap pixels.
     TGunyaMapRows(int32_t width, int32_t height, int64_t largestKeptMap = kLargestKeptMap);
+    ~TGunyaMapRows();
+    TGunyaMapRows(const TGunyaMapRows&) = delete;
+    TGunyaMapRows& operator=(const TGunyaMapRows&) = delete;
 
     // Rows are asked for in order 0, 1, 2, ...; the pointers are valid until
     // the next call.
@@ -65,6 +70,8 @@ public:
 private:
     // Where row y's offsets are, or will be once built.
     int32_t* RowStorage(int32_t y);
+    // Takes this run's size off the sizes being built, and keeps its map if keep.
+    void ForgetBuilding(bool keep);
 
     int32_t Width;
     int32_t Height;

@@ -207,25 +207,52 @@ TEST(GunyaMapRowsTest, MapsAboveTheLimitAreBuiltRowByRowAndNotKept) {
 }
 
 TEST(GunyaMapRowsTest, OnlyTheLastMapWithEveryRowBuiltIsKept) {
-    KeepMapOf(3, 3);
-    {
-        // A run stopped halfway keeps nothing.
-        TGunyaMapRows stopped(40, 30);
-        for (int32_t y = 0; y <= 15; ++y) stopped.Row(y);
-    }
-    EXPECT_FALSE(TGunyaMapRows(40, 30).UsesKeptMap());
-    EXPECT_TRUE(TGunyaMapRows(3, 3).UsesKeptMap());
-
     KeepMapOf(40, 30);
     EXPECT_TRUE(TGunyaMapRows(40, 30).UsesKeptMap());
-    EXPECT_FALSE(TGunyaMapRows(40, 31).UsesKeptMap());
-    EXPECT_FALSE(TGunyaMapRows(41, 30).UsesKeptMap());
-    EXPECT_FALSE(TGunyaMapRows(30, 40).UsesKeptMap());
-    EXPECT_FALSE(TGunyaMapRows(3, 3).UsesKeptMap());
-
+    // Neither a size of the same width or height nor the turned size takes it.
+    for (const auto& [width, height] : {std::pair{40, 31}, std::pair{41, 30}, std::pair{30, 40}}) {
+        KeepMapOf(40, 30);
+        EXPECT_FALSE(TGunyaMapRows(width, height).UsesKeptMap()) << width << " x " << height;
+    }
     KeepMapOf(30, 40);
     EXPECT_TRUE(TGunyaMapRows(30, 40).UsesKeptMap());
     EXPECT_FALSE(TGunyaMapRows(40, 30).UsesKeptMap());
+
+    // A run stopped halfway keeps nothing, and the map kept before it is let
+    // go when it begins.
+    KeepMapOf(30, 40);
+    {
+        TGunyaMapRows stopped(50, 30);
+        for (int32_t y = 0; y <= 15; ++y) stopped.Row(y);
+    }
+    EXPECT_FALSE(TGunyaMapRows(50, 30).UsesKeptMap());
+    EXPECT_FALSE(TGunyaMapRows(30, 40).UsesKeptMap());
+}
+
+TEST(GunyaMapRowsTest, WhileOneRunBuildsAMapToKeepOthersOfItsSizeKeepNothing) {
+    KeepMapOf(3, 3);
+    auto first = std::make_unique<TGunyaMapRows>(40, 30);
+    ASSERT_FALSE(first->UsesKeptMap());
+    // The kept map of another size is let go once a new map is begun.
+    EXPECT_FALSE(TGunyaMapRows(3, 3).UsesKeptMap());
+    {
+        TGunyaMapRows second(40, 30);
+        ASSERT_FALSE(second.UsesKeptMap());
+        ExpectEveryRowFollowsGunyaSource(second, 40, 30);
+    }
+    EXPECT_FALSE(TGunyaMapRows(40, 30).UsesKeptMap());
+    ExpectEveryRowFollowsGunyaSource(*first, 40, 30);
+    first.reset();
+    EXPECT_TRUE(TGunyaMapRows(40, 30).UsesKeptMap());
+
+    // A run that stops early gives its size back: the next run builds a map
+    // to keep again.
+    {
+        TGunyaMapRows stopped(50, 20);
+        stopped.Row(0);
+    }
+    KeepMapOf(50, 20);
+    EXPECT_TRUE(TGunyaMapRows(50, 20).UsesKeptMap());
 }
 
 struct TFetchVariant {
