@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -172,10 +173,21 @@ TGunyaMapStore& GunyaMapStore() {
     return store;
 }
 
-// Whether the map kept in store has this size; store.Lock held.
+// The map kept in store if it has this size, else null; store.Lock held.
 std::shared_ptr<const TWholeGunyaMap> KeptMapOf(const TGunyaMapStore& store, int32_t width, int32_t height) {
     if (store.Kept && store.Kept->Width == width && store.Kept->Height == height) return store.Kept;
     return nullptr;
+}
+
+// A whole map of this size, or null where the memory for it is refused: then
+// the rows are built as they go, as for a map too large to keep, since the
+// twist itself needs no more memory than its working copy.
+std::shared_ptr<TWholeGunyaMap> TryWholeMap(int32_t width, int32_t height) {
+    try {
+        return std::make_shared<TWholeGunyaMap>(width, height);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 // The sources of the row this many rows further down are brought into the
@@ -193,22 +205,19 @@ TGunyaMapRows::TGunyaMapRows(int32_t width, int32_t height, int64_t largestKeptM
         const std::lock_guard lock(store.Lock);
         Kept = KeptMapOf(store, width, height);
     }
-    FoundKeptMap = Kept != nullptr;
-    if (FoundKeptMap) return;
-    if (int64_t{width} * height <= largestKeptMap) {
-        // Allocated before the size is entered as being built, so that a
-        // refused allocation leaves the store as it was.
-        auto whole = std::make_shared<TWholeGunyaMap>(width, height);
+    if (!Kept && int64_t{width} * height <= largestKeptMap) {
+        // Allocated before the size is entered as being built.
+        std::shared_ptr<TWholeGunyaMap> whole = TryWholeMap(width, height);
         const std::lock_guard lock(store.Lock);
+        // A run that has just finished may have kept one meanwhile.
         Kept = KeptMapOf(store, width, height);
         const std::pair size{width, height};
-        if (!Kept && std::find(store.Building.begin(), store.Building.end(), size) == store.Building.end()) {
+        if (whole && !Kept && std::find(store.Building.begin(), store.Building.end(), size) == store.Building.end()) {
             store.Building.push_back(size);
             store.Kept.reset();
             Building = std::move(whole);
         }
     }
-    // Kept between the two looks at the store, by a run that has just finished.
     FoundKeptMap = Kept != nullptr;
     if (FoundKeptMap) return;
     Builder.emplace(width, height);

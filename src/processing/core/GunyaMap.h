@@ -42,8 +42,9 @@ struct TGunyaMapRow {
 };
 
 // One run's rows of the map. The map of the last run that built every row is
-// kept, unless it is too large, and serves later runs of the same size;
-// otherwise rows are built as they are asked for (a few ahead). Only one map
+// kept, unless it is too large or its memory was refused, and serves later
+// runs of the same size; otherwise rows are built as they are asked for (a
+// few ahead). Only one map
 // is kept, and while one run builds a map to keep, other runs of its size
 // build theirs row by row and keep nothing. Runs on several threads at once
 // share the kept map safely.

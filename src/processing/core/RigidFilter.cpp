@@ -46,16 +46,14 @@ constexpr float kQuotientLift = 0x1p-11f;
 constexpr int32_t kStretch = 256;
 constexpr size_t kColumnStride = kStretch + 2 * kReach;
 
-// The picture's pixel words split into one float plane per channel. Pixel
-// words hold blue, green, red in bytes 0, 1, 2 of memory; on the
-// little-endian x86-64 that is bits 0, 8 and 16.
+// The picture's pixel words split into one float plane per channel.
 GAZOU_AVX2_CLONES void SplitRow(const uint32_t* __restrict pixels, float* __restrict blue, float* __restrict green,
                                 float* __restrict red, int32_t width) {
     for (int32_t x = 0; x < width; ++x) {
         const uint32_t word = pixels[x];
-        blue[x] = static_cast<float>(word & 0xFFu);
-        green[x] = static_cast<float>((word >> 8) & 0xFFu);
-        red[x] = static_cast<float>((word >> 16) & 0xFFu);
+        blue[x] = static_cast<float>(ChannelOf(word, kBlueShift));
+        green[x] = static_cast<float>(ChannelOf(word, kGreenShift));
+        red[x] = static_cast<float>(ChannelOf(word, kRedShift));
     }
 }
 
@@ -119,11 +117,11 @@ GAZOU_AVX512_CLONES void CrispPixels(const float* __restrict sums, const float* 
     for (int32_t x = 0; x < count; ++x) {
         const uint32_t word = pixels[x];
         const float inverse = inverseWeightSums[x];
-        const uint32_t blue =
-            Crisp(static_cast<float>(word & 0xFFu), Truncated(WindowSum(sums, x) * inverse + kQuotientLift));
-        const uint32_t green = Crisp(static_cast<float>((word >> 8) & 0xFFu),
+        const uint32_t blue = Crisp(static_cast<float>(ChannelOf(word, kBlueShift)),
+                                    Truncated(WindowSum(sums, x) * inverse + kQuotientLift));
+        const uint32_t green = Crisp(static_cast<float>(ChannelOf(word, kGreenShift)),
                                      Truncated(WindowSum(sums + kChannelSums, x) * inverse + kQuotientLift));
-        const uint32_t red = Crisp(static_cast<float>((word >> 16) & 0xFFu),
+        const uint32_t red = Crisp(static_cast<float>(ChannelOf(word, kRedShift)),
                                    Truncated(WindowSum(sums + 2 * kChannelSums, x) * inverse + kQuotientLift));
         pixels[x] = (word & kFourthByte) | blue << kBlueShift | green << kGreenShift | red << kRedShift;
     }
@@ -148,23 +146,24 @@ float* TRigidFilter::Plane(int32_t row, int channel) {
 }
 
 // The planes keep kReach zero columns on either side, which stand for the
-// columns beyond the picture's sides.
-// The next row's bytes are asked for at once: rows are stored bottom-up, so
-// the next row lies below this one in memory, where the processor's own
-// prefetching, which follows a stream upward, does not look.
+// columns beyond the picture's sides. The next row's bytes are asked for at
+// once: rows are stored bottom-up, so the next row lies below this one in
+// memory, where the processor's own prefetching, which follows a stream
+// upward, does not look.
 void TRigidFilter::LoadRow(const TBitmap32& picture, int32_t row) {
     SplitRow(reinterpret_cast<const uint32_t*>(picture.PixelPtr(0, row)), Plane(row, 0) + kReach,
              Plane(row, 1) + kReach, Plane(row, 2) + kReach, Width);
     if (row + 1 < Height) {
+        constexpr size_t kCacheLine = 64;
         const uint8_t* next = picture.PixelPtr(0, row + 1);
-        for (size_t at = 0; at < static_cast<size_t>(Width) * 4; at += 64) __builtin_prefetch(next + at);
+        for (size_t at = 0; at < static_cast<size_t>(Width) * 4; at += kCacheLine) __builtin_prefetch(next + at);
     }
 }
 
 // 1 / the sum of the weights that fall inside the picture: the same for every
 // column away from the sides, worked out column by column near them. Rows
 // away from the top and bottom all see the same window, so they share it.
-void TRigidFilter::FillWeightSums(int32_t y) {
+void TRigidFilter::FillInverseWeightSums(int32_t y) {
     const int32_t rowsAbove = std::min(y, kReach);
     const int32_t rowsBelow = std::min(Height - 1 - y, kReach);
     if (rowsAbove == WeightRowsAbove && rowsBelow == WeightRowsBelow) return;
@@ -188,7 +187,7 @@ void TRigidFilter::FillWeightSums(int32_t y) {
 
 void TRigidFilter::CrispRow(TBitmap32& picture, int32_t y) {
     if (y + kReach < Height) LoadRow(picture, y + kReach);
-    FillWeightSums(y);
+    FillInverseWeightSums(y);
     // The window's rows y - kReach .. y + kReach of each channel; rows beyond
     // the top or bottom count as zeros, as the window is cut at the edges.
     const float* rows[kChannels][kWindowRows];

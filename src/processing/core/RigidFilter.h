@@ -22,14 +22,14 @@ public:
 private:
     float* Plane(int32_t row, int channel);
     void LoadRow(const TBitmap32& picture, int32_t row);
-    void FillWeightSums(int32_t y);
+    void FillInverseWeightSums(int32_t y);
 
     int32_t Width;
     int32_t Height;
-    size_t Stride;           // floats per padded plane row
-    std::vector<float> Ring;     // nine source rows, three planes each
-    std::vector<float> Nothing;  // a plane row of zeros: the rows beyond the picture's top and bottom
-    std::vector<float> Columns;  // the column sums of one stretch of the row, per channel
+    size_t Stride;                         // floats per padded plane row
+    std::vector<float> Ring;               // nine source rows, three planes each
+    std::vector<float> Nothing;            // a plane row of zeros: the rows beyond the top and bottom
+    std::vector<float> Columns;            // the column sums of one stretch of the row, per channel
     std::vector<float> InverseWeightSums;  // 1 / the sum of the weights inside the picture, per column
     // The rows of the window inside the picture when InverseWeightSums was filled.
     int32_t WeightRowsAbove = -1;
