@@ -44,10 +44,9 @@ struct TGunyaMapRow {
 // One run's rows of the map. The map of the last run that built every row is
 // kept, unless it is too large or its memory was refused, and serves later
 // runs of the same size; otherwise rows are built as they are asked for (a
-// few ahead). Only one map
-// is kept, and while one run builds a map to keep, other runs of its size
-// build theirs row by row and keep nothing. Runs on several threads at once
-// share the kept map safely.
+// few ahead). Only one map is kept, and while one run builds a map to keep,
+// other runs of its size build theirs row by row and keep nothing. Runs on
+// several threads at once share the kept map safely.
 class TGunyaMapRows {
 public:
     // width and height of at least 2; the map is kept only if it has at most
@@ -76,6 +75,8 @@ private:
 
     int32_t Width;
     int32_t Height;
+    // The whole map rows are read from: the one found kept, or this run's
+    // own once its last row is built.
     std::shared_ptr<const TWholeGunyaMap> Kept;
     std::optional<TGunyaRowBuilder> Builder;
     std::shared_ptr<TWholeGunyaMap> Building;  // a whole map to keep, or null
