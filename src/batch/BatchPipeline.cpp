@@ -54,7 +54,12 @@ void CutAndFit(TBitmap32& picture, const TPictureSteps& steps) {
 
 }  // namespace
 
-void LoadPicture(const std::string& fileName, TBitmap32& picture) { LoadJpegFileUpright(fileName, picture); }
+void LoadPicture(const std::string& fileName, TBitmap32& picture, TPhotoMetadata* metadata) {
+    if (metadata)
+        LoadJpegFileUpright(fileName, picture, *metadata);
+    else
+        LoadJpegFileUpright(fileName, picture);
+}
 
 bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow) {
     Turn(picture, steps.Turn);
@@ -85,10 +90,11 @@ TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, con
     std::vector<uint8_t> bytes;
     {
         TBitmap32 picture;
-        LoadPicture(job.Input, picture);
+        TPhotoMetadata metadata;
+        LoadPicture(job.Input, picture, options.Strip ? nullptr : &metadata);
         if (!MakeResult(picture, options.Steps, onRow)) return TFileOutcome::Stopped;
         if (picture.Empty()) throw TBitmapError("Save Failure: DstBitmap is Empty");
-        bytes = EncodeJpeg(picture, options.Quality);
+        bytes = EncodeJpeg(picture, options.Quality, MetadataForPicture(metadata, picture.Width, picture.Height));
     }
     // The outputs were checked before the run; a link made since then to an
     // input must not lead the write there.

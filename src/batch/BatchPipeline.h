@@ -6,13 +6,15 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchPlan.h"
 #include "bitmap/Bitmap32.h"
+#include "bitmap/PhotoMetadata.h"
 #include "processing/core/RowProtocol.h"
 
 namespace gazou {
 
 // Opens a JPEG file as the window's Open does, with the same loader and
-// limits, upright as its EXIF orientation tag says.
-void LoadPicture(const std::string& fileName, TBitmap32& picture);
+// limits, upright as its EXIF orientation tag says. Unless metadata is null,
+// it gets the photo metadata the file holds.
+void LoadPicture(const std::string& fileName, TBitmap32& picture, TPhotoMetadata* metadata);
 
 // Makes of an opened picture, in place, what the window's Save would write
 // after the same commands: turned, cut, fitted (or kept at the cut's full
@@ -24,8 +26,9 @@ bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& 
 
 enum class TFileOutcome { Written, Stopped };
 
-// Reads job.Input, makes its result and writes it as JPEG to job.Output in
-// one atomic step: a new file only, or with force replacing an existing one,
+// Reads job.Input, makes its result and writes it as JPEG to job.Output,
+// with the input's metadata as MetadataForPicture carries it over unless
+// options.Strip, in one atomic step: a new file only, or with force replacing an existing one,
 // but never one of inputs. A failure raises an exception carrying the
 // window's message for it (TFileExistsError for an existing output without
 // force); nothing is then written. A stop through onRow writes nothing.

@@ -7,6 +7,7 @@
 
 #include "bitmap/Bitmap32.h"
 #include "bitmap/JpegLimits.h"
+#include "bitmap/PhotoMetadata.h"
 
 namespace gazou {
 
@@ -54,5 +55,14 @@ void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowL
 // Huffman tables) with the codec's standard quality scaling; raises
 // TBitmapError("JPEG error") when the codec fails.
 std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality);
+
+// As EncodeJpeg, with metadata's blocks (see MetadataForPicture) written as
+// given, in the order most cameras and editors use, between the JFIF APP0
+// marker and the picture: EXIF (APP1), XMP (APP1), then the ICC profile in as
+// many ICC_PROFILE APP2 markers as it needs, in order. Empty blocks are not
+// written, so without metadata the bytes are those of EncodeJpeg. An EXIF or
+// XMP block over 65533 bytes, or a profile over 255 markers, is a
+// "JPEG error".
+std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality, const TPhotoMetadata& metadata);
 
 }  // namespace gazou

@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cstring>
 
 #include "bitmap/JpegCodec.h"
 #include "bitmap/JpegErrors.h"
+#include "bitmap/JpegMarkers.h"
 
 // After jpeglib.h (through JpegErrors.h): the codec's message codes.
 #include <jerror.h>
@@ -110,16 +110,6 @@ void ReadLaidOutRows(jpeg_decompress_struct& info, bool cmyk, const TJpegRowLayo
     }
 }
 
-// The payload of the first kept APP1 marker that holds an EXIF block; empty when none.
-std::span<const uint8_t> ExifBlock(const jpeg_decompress_struct& info) {
-    static constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next)
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof kExifHeader &&
-            std::memcmp(marker->data, kExifHeader, sizeof kExifHeader) == 0)
-            return {marker->data, marker->data_length};
-    return {};
-}
-
 bool IsMemoryRefusal(const jpeg_error_mgr& errors) {
     return errors.msg_code == JERR_NO_BACKING_STORE || errors.msg_code == JERR_OUT_OF_MEMORY;
 }
@@ -157,7 +147,8 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, c
     const auto width = static_cast<int32_t>(info.output_width);
     const auto height = static_cast<int32_t>(info.output_height);
     std::optional<TPictureSize> laidOut;
-    if (decoder.Layout != nullptr) laidOut = decoder.Layout->Plan(width, height, ExifBlock(info));
+    if (decoder.Layout != nullptr)
+        laidOut = decoder.Layout->Plan(width, height, FirstMarkerPayload(info.marker_list, JPEG_APP0 + 1, kExifHeader));
     const TPictureSize size = laidOut.value_or(TPictureSize{width, height});
     // Every row is written by the codec below (a damaged file still yields
     // all its rows, or jumps to the error path and the buffer is dropped).

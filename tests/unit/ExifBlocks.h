@@ -15,6 +15,14 @@ std::vector<uint8_t> ExifBlockWithOrientation(uint16_t value, bool bigEndian = f
 // ExifBlockWithOrientation: its tag, type, count and value fields follow.
 size_t OrientationEntryOffset(const std::vector<uint8_t>& block);
 
+// Offset of the entry of tag in the first directory (IFD0) of an EXIF block:
+// its tag, type, count and value (or value offset) fields follow.
+size_t Ifd0EntryOffset(const std::vector<uint8_t>& block, uint16_t tag);
+
+// Writes a whole number of 2 or 4 bytes at offset of an EXIF block, in the
+// block's byte order.
+void PutExifNumber(std::vector<uint8_t>& block, size_t offset, int bytes, uint32_t value);
+
 // jpeg with an APP1 marker carrying payload, placed after the JFIF APP0
 // marker that our encoder writes first, as cameras place theirs, or right
 // after the start of the file when there is none.

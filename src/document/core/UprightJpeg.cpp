@@ -1,5 +1,7 @@
 #include "document/core/UprightJpeg.h"
 
+#include <utility>
+
 #include "bitmap/ExifOrientation.h"
 #include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
@@ -35,6 +37,14 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
 
 void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture) {
     DecodeJpegUpright(ReadWholeFile(fileName), picture);
+}
+
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    // Read first: once the picture is decoded, nothing may fail.
+    TPhotoMetadata found = ReadPhotoMetadata(bytes);
+    DecodeJpegUpright(bytes, picture);
+    metadata = std::move(found);
 }
 
 }  // namespace gazou

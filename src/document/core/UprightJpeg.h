@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/PhotoMetadata.h"
 
 namespace gazou {
 
@@ -18,5 +19,9 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture);
 // Opens a JPEG file as the program does: all its bytes, decoded upright. Raises
 // what ReadWholeFile and DecodeJpeg raise; picture is then unchanged.
 void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture);
+
+// As LoadJpegFileUpright, reading the file once, and metadata gets the photo
+// metadata the file holds (ReadPhotoMetadata). On failure both are unchanged.
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata);
 
 }  // namespace gazou

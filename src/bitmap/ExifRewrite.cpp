@@ -1,0 +1,55 @@
+#include "bitmap/ExifRewrite.h"
+
+#include <exiv2/exif.hpp>
+
+#include "bitmap/Exiv2Session.h"
+#include "bitmap/JpegMarkers.h"
+
+namespace gazou {
+
+namespace {
+
+void SetWhereStated(Exiv2::ExifData& data, const char* key, uint32_t value) {
+    const auto found = data.findKey(Exiv2::ExifKey(key));
+    if (found != data.end()) *found = value;
+}
+
+std::vector<uint8_t> RewriteTiff(std::span<const uint8_t> source, int32_t width, int32_t height,
+                                 const TExiv2Session& session) {
+    // Exiv2 makes changes that fit in place (a value of the same size) in the
+    // bytes it is given, and reports that it has: those are a copy.
+    std::vector<uint8_t> tiff(source.begin(), source.end());
+    const auto size = static_cast<uint32_t>(tiff.size());
+    Exiv2::ExifData data;
+    const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(data, tiff.data(), size);
+    if (session.ErrorsReported() > 0 || data.empty()) return {};
+
+    const auto orientation = data.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (orientation != data.end()) *orientation = uint16_t{1};
+    Exiv2::ExifThumb(data).erase();
+    for (const char* key : {"Exif.Photo.PixelXDimension", "Exif.Image.ImageWidth"})
+        SetWhereStated(data, key, static_cast<uint32_t>(width));
+    for (const char* key : {"Exif.Photo.PixelYDimension", "Exif.Image.ImageLength"})
+        SetWhereStated(data, key, static_cast<uint32_t>(height));
+    // Exiv2 records where a maker note it has taken apart stood; one it only
+    // holds as bytes has no such record.
+    if (data.findKey(Exiv2::ExifKey("Exif.MakerNote.Offset")) == data.end()) {
+        const auto note = data.findKey(Exiv2::ExifKey("Exif.Photo.MakerNote"));
+        if (note != data.end()) data.erase(note);
+    }
+
+    Exiv2::Blob rewritten;
+    const bool inPlace = Exiv2::ExifParser::encode(rewritten, tiff.data(), size, order, data) == Exiv2::wmNonIntrusive;
+    if (session.ErrorsReported() > 0) return {};
+    return inPlace ? tiff : std::vector<uint8_t>(rewritten.begin(), rewritten.end());
+}
+
+}  // namespace
+
+std::vector<uint8_t> ExifForPicture(std::span<const uint8_t> exif, int32_t width, int32_t height) {
+    return RewritePayload(exif, kExifHeader, [&](std::span<const uint8_t> tiff, const TExiv2Session& session) {
+        return RewriteTiff(tiff, width, height, session);
+    });
+}
+
+}  // namespace gazou

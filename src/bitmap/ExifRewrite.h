@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace gazou {
+
+// The EXIF block that a new upright picture of width x height pixels, made
+// from a photo, carries: the photo's block exif (an APP1 payload, "Exif\0\0"
+// and a TIFF structure) rewritten by Exiv2, in the block's own byte order:
+// - the Orientation tag, where there is one, says 1: the picture has already
+//   been turned or mirrored as the photo's tag said;
+// - the thumbnail directory (IFD1) and its picture are left out: they show
+//   the photo before the turn, the cut and the effect;
+// - PixelXDimension and PixelYDimension, and ImageWidth and ImageLength where
+//   a camera wrote them, give width and height;
+// - a maker note is kept only when Exiv2 knows its maker's layout, and so
+//   writes it anew with every offset in it moved along; any other maker note
+//   is left out, since its offsets would point at the wrong bytes;
+// - every other tag (capture date, camera make and model, exposure, GPS
+//   position) keeps its value. Exiv2 leaves out only what the EXIF block of
+//   a JPEG file never holds (the strip offsets of a TIFF picture, say).
+// A damaged block is left out whole rather than copied in part: the result
+// is then empty, as it is for an empty exif. A block is damaged when it does
+// not start with "Exif\0\0" and a TIFF header, when Exiv2 reports an error
+// while reading or writing it (see TExiv2Session: a directory, an entry or a
+// value outside the block, an absurd directory, a loop; in the maker note as
+// anywhere else) or raises one, and when the block or its rewrite does not
+// fit in one JPEG marker.
+std::vector<uint8_t> ExifForPicture(std::span<const uint8_t> exif, int32_t width, int32_t height);
+
+}  // namespace gazou
