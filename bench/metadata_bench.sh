@@ -5,7 +5,8 @@
 # holds on a shared machine.
 # Usage: bench/metadata_bench.sh [COPIES] [ROUNDS]   (defaults 20 and 4)
 # Needs ImageMagick 6, GNU time, exif and Ghostscript's colour profiles
-# (apt-get install imagemagick time exif libgs-common).
+# (apt-get install imagemagick time exif libgs-common); with valgrind, it also
+# counts the instructions of one photo either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 readonly COPIES=${1:-20}
@@ -77,6 +78,26 @@ for round in $(seq "$ROUNDS"); do
 done
 echo "| all | $kept_wall s, $kept_cpu s | $stripped_wall s, $stripped_cpu s |" \
     "$(ratio "$kept_wall" "$stripped_wall") | $(ratio "$kept_cpu" "$stripped_cpu") |"
+
+# The instructions one photo costs (valgrind's count, which the machine's
+# load does not move), with and without --strip: the whole run of the
+# program, its start included, so the difference is all the metadata costs.
+if command -v valgrind >/dev/null; then
+    echo
+    echo "| one photo, -j 1, under valgrind --tool=callgrind | instructions |"
+    echo "| --- | --- |"
+    declare -A refs
+    for variant in kept stripped; do
+        options=()
+        [[ $variant == stripped ]] && options=(--strip)
+        rm -rf "$WORK/out" && mkdir "$WORK/out"
+        valgrind --tool=callgrind --callgrind-out-file="$WORK/callgrind.$variant" "$BATCH" -j 1 --effect negative \
+            "${options[@]}" -o "$WORK/out" "$WORK/in/01.jpg" 2>"$WORK/valgrind.log"
+        refs[$variant]=$(sed -n 's/.*Collected : //p' "$WORK/valgrind.log")
+        echo "| $variant | ${refs[$variant]} |"
+    done
+    echo "| kept / stripped | $(awk -v a="${refs[kept]}" -v b="${refs[stripped]}" 'BEGIN { printf "%.5f", a / b }') |"
+fi
 
 # What a result carries: the profile, and the EXIF block rewritten for the upright picture.
 rm -rf "$WORK/out" && mkdir "$WORK/out"
