@@ -1,6 +1,7 @@
 #include "bitmap/ExifRewrite.h"
 
 #include <exiv2/exif.hpp>
+#include <exiv2/tags.hpp>
 
 #include "bitmap/Exiv2Session.h"
 #include "bitmap/JpegMarkers.h"
@@ -14,6 +15,22 @@ void SetWhereStated(Exiv2::ExifData& data, const char* key, uint32_t value) {
     if (found != data.end()) *found = value;
 }
 
+// Exiv2 records where a maker note it has taken apart stood; one it only
+// holds as bytes has no such record.
+bool MakerNoteTakenApart(const Exiv2::ExifData& data) {
+    return data.findKey(Exiv2::ExifKey("Exif.MakerNote.Offset")) != data.end();
+}
+
+// The maker note's bytes, and every tag Exiv2 read out of it.
+void LeaveOutMakerNote(Exiv2::ExifData& data) {
+    for (auto datum = data.begin(); datum != data.end();) {
+        if (datum->key() == "Exif.Photo.MakerNote" || Exiv2::ExifTags::isMakerGroup(datum->groupName()))
+            datum = data.erase(datum);
+        else
+            ++datum;
+    }
+}
+
 std::vector<uint8_t> RewriteTiff(std::span<const uint8_t> source, int32_t width, int32_t height,
                                  const TExiv2Session& session) {
     // Exiv2 makes changes that fit in place (a value of the same size) in the
@@ -22,7 +39,8 @@ std::vector<uint8_t> RewriteTiff(std::span<const uint8_t> source, int32_t width,
     const auto size = static_cast<uint32_t>(tiff.size());
     Exiv2::ExifData data;
     const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(data, tiff.data(), size);
-    if (session.ErrorsReported() > 0 || data.empty()) return {};
+    const bool noteDamaged = session.Errors() > 0 && session.Errors() == session.MakerNoteErrors();
+    if ((session.Errors() > 0 && !noteDamaged) || data.empty()) return {};
 
     const auto orientation = data.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
     if (orientation != data.end()) *orientation = uint16_t{1};
@@ -31,16 +49,17 @@ std::vector<uint8_t> RewriteTiff(std::span<const uint8_t> source, int32_t width,
         SetWhereStated(data, key, static_cast<uint32_t>(width));
     for (const char* key : {"Exif.Photo.PixelYDimension", "Exif.Image.ImageLength"})
         SetWhereStated(data, key, static_cast<uint32_t>(height));
-    // Exiv2 records where a maker note it has taken apart stood; one it only
-    // holds as bytes has no such record.
-    if (data.findKey(Exiv2::ExifKey("Exif.MakerNote.Offset")) == data.end()) {
-        const auto note = data.findKey(Exiv2::ExifKey("Exif.Photo.MakerNote"));
-        if (note != data.end()) data.erase(note);
-    }
+    if (noteDamaged || !MakerNoteTakenApart(data)) LeaveOutMakerNote(data);
 
+    const int errorsRead = session.Errors();
     Exiv2::Blob rewritten;
-    const bool inPlace = Exiv2::ExifParser::encode(rewritten, tiff.data(), size, order, data) == Exiv2::wmNonIntrusive;
-    if (session.ErrorsReported() > 0) return {};
+    bool inPlace = false;
+    if (noteDamaged)
+        // Written anew from what was read: the damaged note is not read again.
+        Exiv2::ExifParser::encode(rewritten, nullptr, 0, order, data);
+    else
+        inPlace = Exiv2::ExifParser::encode(rewritten, tiff.data(), size, order, data) == Exiv2::wmNonIntrusive;
+    if (session.Errors() > errorsRead) return {};
     return inPlace ? tiff : std::vector<uint8_t>(rewritten.begin(), rewritten.end());
 }
 

@@ -15,19 +15,21 @@ namespace gazou {
 //   the photo before the turn, the cut and the effect;
 // - PixelXDimension and PixelYDimension, and ImageWidth and ImageLength where
 //   a camera wrote them, give width and height;
-// - a maker note is kept only when Exiv2 knows its maker's layout, and so
-//   writes it anew with every offset in it moved along; any other maker note
-//   is left out, since its offsets would point at the wrong bytes;
+// - a maker note is kept only when Exiv2 knows its maker's layout and reads
+//   it without error, and so writes it anew with every offset in it moved
+//   along; any other maker note is left out, since its offsets would point
+//   at the wrong bytes;
 // - every other tag (capture date, camera make and model, exposure, GPS
 //   position) keeps its value. Exiv2 leaves out only what the EXIF block of
 //   a JPEG file never holds (the strip offsets of a TIFF picture, say).
 // A damaged block is left out whole rather than copied in part: the result
 // is then empty, as it is for an empty exif. A block is damaged when it does
 // not start with "Exif\0\0" and a TIFF header, when Exiv2 reports an error
-// while reading or writing it (see TExiv2Session: a directory, an entry or a
-// value outside the block, an absurd directory, a loop; in the maker note as
-// anywhere else) or raises one, and when the block or its rewrite does not
-// fit in one JPEG marker.
+// while reading it that does not lie in the maker note (see TExiv2Session: a
+// directory, an entry or a value outside the block, an absurd directory, a
+// loop), any error while writing it, or raises one, and when the block or
+// its rewrite does not fit in one JPEG marker. Errors that all lie in the
+// maker note leave the block sound without it: the note alone is left out.
 std::vector<uint8_t> ExifForPicture(std::span<const uint8_t> exif, int32_t width, int32_t height);
 
 }  // namespace gazou

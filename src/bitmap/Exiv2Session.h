@@ -16,7 +16,10 @@ namespace gazou {
 // level what makes metadata unreadable as written: a directory, entry or value
 // lying outside its block, a directory of more entries than any camera
 // writes, directories that loop, a maker note whose header it cannot read.
-// Warnings (an unknown tag type, say) are not counted, and nothing is printed.
+// Its messages name the directory (Exiv2's group) where it found the fault:
+// an error lies in a maker note when its message names a directory of a
+// maker note and no other one. Warnings (an unknown tag type, say) are not
+// counted, and nothing is printed.
 class TExiv2Session {
 public:
     TExiv2Session();
@@ -24,7 +27,10 @@ public:
     TExiv2Session& operator=(const TExiv2Session&) = delete;
     ~TExiv2Session();
 
-    int ErrorsReported() const;
+    // Errors reported since the session began, and those of them that lie in
+    // a maker note.
+    int Errors() const;
+    int MakerNoteErrors() const;
 
 private:
     std::unique_lock<std::mutex> Lock;

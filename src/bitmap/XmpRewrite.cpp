@@ -23,7 +23,7 @@ std::vector<uint8_t> RewritePacket(std::span<const uint8_t> packet, int32_t widt
                                    const TExiv2Session& session) {
     Exiv2::XmpData data;
     if (Exiv2::XmpParser::decode(data, std::string(packet.begin(), packet.end())) != 0 ||
-        session.ErrorsReported() > 0)
+        session.Errors() > 0)
         return {};
     bool stated = SetWhereStated(data, "Xmp.tiff.Orientation", 1);
     for (const char* key : {"Xmp.exif.PixelXDimension", "Xmp.tiff.ImageWidth"})
@@ -33,7 +33,7 @@ std::vector<uint8_t> RewritePacket(std::span<const uint8_t> packet, int32_t widt
     if (!stated) return {packet.begin(), packet.end()};
 
     std::string rewritten;
-    if (Exiv2::XmpParser::encode(rewritten, data) != 0 || session.ErrorsReported() > 0) return {};
+    if (Exiv2::XmpParser::encode(rewritten, data) != 0 || session.Errors() > 0) return {};
     return {rewritten.begin(), rewritten.end()};
 }
 

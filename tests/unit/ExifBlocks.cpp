@@ -52,15 +52,20 @@ std::vector<uint8_t> ExifBlockWithOrientation(uint16_t value, bool bigEndian) {
 
 size_t OrientationEntryOffset(const std::vector<uint8_t>& block) { return Ifd0EntryOffset(block, 0x0112); }
 
-size_t Ifd0EntryOffset(const std::vector<uint8_t>& block, uint16_t tag) {
-    const size_t directory = kTiff + ReadNumber(block, kTiff + 4, 4);
+size_t DirectoryEntryOffset(const std::vector<uint8_t>& block, size_t directory, uint16_t tag) {
     const uint32_t count = ReadNumber(block, directory, 2);
     for (uint32_t i = 0; i < count; ++i) {
         const size_t entry = directory + 2 + 12 * size_t{i};
         if (ReadNumber(block, entry, 2) == tag) return entry;
     }
-    throw std::runtime_error("no entry of tag " + std::to_string(tag) + " in the EXIF block's IFD0");
+    throw std::runtime_error("no entry of tag " + std::to_string(tag) + " in the EXIF directory");
 }
+
+size_t Ifd0EntryOffset(const std::vector<uint8_t>& block, uint16_t tag) {
+    return DirectoryEntryOffset(block, PointedAt(block, kTiff + 4), tag);
+}
+
+size_t PointedAt(const std::vector<uint8_t>& block, size_t offset) { return kTiff + ReadNumber(block, offset, 4); }
 
 void PutExifNumber(std::vector<uint8_t>& block, size_t offset, int bytes, uint32_t value) {
     for (int i = 0; i < bytes; ++i) {

@@ -131,6 +131,30 @@ TEST(ExifForPicture, KeepsAMakerNoteWhoseOffsetsExiv2MovesAndDropsAnyOther) {
     ExpectCameraTagsKept(TExifView(unknown), unknownResult);
 }
 
+// A fault that lies in the maker note alone leaves the rest of the block sound.
+TEST(ExifForPicture, LeavesOutAMakerNoteWithAFaultAndKeepsTheRest) {
+    Bytes canon = CameraExifBlock({.Note = TMakerNote::Canon});
+    const size_t exifDirectory = test::PointedAt(canon, test::Ifd0EntryOffset(canon, 0x8769) + 8);
+    const size_t note = test::PointedAt(canon, test::DirectoryEntryOffset(canon, exifDirectory, 0x927C) + 8);
+    // Canon's note is a directory; its firmware version is a string stored after it.
+    test::PutExifNumber(canon, test::DirectoryEntryOffset(canon, note, 0x0007) + 8, 4, 0x7FFFFFF0);
+    ASSERT_EQ(TExifView(canon).MakerNoteText("FirmwareVersion"), "(none)");
+    ASSERT_EQ(TExifView(canon).MakerNoteText("ImageType"), test::kCameraModel);
+
+    const TExifView result(ExifForPicture(canon, kWidth, kHeight));
+    EXPECT_EQ(result.Text(EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE), "(none)");
+    ExpectCameraTagsKept(TExifView(canon), result);
+    EXPECT_EQ(result.Number(EXIF_IFD_0, EXIF_TAG_ORIENTATION), 1);
+    EXPECT_FALSE(result.HasThumbnail());
+    EXPECT_EQ(result.Number(EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), kWidth);
+
+    // The note's own entry lies in the Exif directory: a fault there is one of the block.
+    Bytes noteOutside = CameraExifBlock({.Note = TMakerNote::Canon});
+    const size_t noteEntry = test::DirectoryEntryOffset(noteOutside, exifDirectory, 0x927C);
+    test::PutExifNumber(noteOutside, noteEntry + 8, 4, 0x7FFFFFF0);
+    EXPECT_TRUE(ExifForPicture(noteOutside, kWidth, kHeight).empty());
+}
+
 // Exiv2 writes a change that fits in place into the bytes it reads.
 TEST(ExifForPicture, LeavesThePhotosBlockAsItWas) {
     const Bytes block = CameraExifBlock({.Thumbnail = false});
@@ -141,17 +165,21 @@ TEST(ExifForPicture, LeavesThePhotosBlockAsItWas) {
 
 TEST(ExifForPicture, LeavesADamagedBlockOutWhole) {
     const Bytes camera = CameraExifBlock({.Thumbnail = false});
-    const auto entry = [&camera](uint16_t tag) { return test::Ifd0EntryOffset(camera, tag); };
     constexpr uint32_t kFarAway = 0x7FFFFFF0;
+    // Sets the value (or value offset) of an entry of the first directory.
+    const auto set = [&camera](uint16_t tag, uint32_t value) {
+        const size_t field = test::Ifd0EntryOffset(camera, tag) + 8;
+        return [field, value](Bytes& b) { test::PutExifNumber(b, field, 4, value); };
+    };
     const struct {
         const char* Name;
         std::function<void(Bytes&)> Damage;
     } cases[] = {
         {"no TIFF header", [](Bytes& b) { std::fill(b.begin() + 6, b.begin() + 14, 'x'); }},
         {"cut short", [](Bytes& b) { b.resize(b.size() / 2); }},
-        {"a value outside the block", [&](Bytes& b) { test::PutExifNumber(b, entry(0x0132) + 8, 4, kFarAway); }},
-        {"the Exif directory outside the block", [&](Bytes& b) { test::PutExifNumber(b, entry(0x8769) + 8, 4, kFarAway); }},
-        {"the GPS directory pointing back at the first one", [&](Bytes& b) { test::PutExifNumber(b, entry(0x8825) + 8, 4, 8); }},
+        {"a value outside the block", set(0x0132, kFarAway)},
+        {"the Exif directory outside the block", set(0x8769, kFarAway)},
+        {"the GPS directory pointing back at the first one", set(0x8825, 8)},
         {"a directory of 4000 entries", [](Bytes& b) { test::PutExifNumber(b, 6 + 8, 2, 4000); }},
         {"longer than a marker can carry", [](Bytes& b) { b.resize(65534); }},
         {"an APP1 payload of another kind", [](Bytes& b) { b[0] = 'e'; }},
