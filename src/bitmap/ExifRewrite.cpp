@@ -3,6 +3,8 @@
 #include <exiv2/exif.hpp>
 #include <exiv2/tags.hpp>
 
+#include <utility>
+
 #include "bitmap/Exiv2Session.h"
 #include "bitmap/JpegMarkers.h"
 
@@ -59,8 +61,13 @@ std::vector<uint8_t> RewriteTiff(std::span<const uint8_t> source, int32_t width,
         Exiv2::ExifParser::encode(rewritten, nullptr, 0, order, data);
     else
         inPlace = Exiv2::ExifParser::encode(rewritten, tiff.data(), size, order, data) == Exiv2::wmNonIntrusive;
+    std::vector<uint8_t> written = inPlace ? std::move(tiff) : std::vector<uint8_t>(rewritten.begin(), rewritten.end());
+    // A value changed in place can overwrite the structure of a block whose
+    // values overlap it: what is written must read without fault itself.
+    Exiv2::ExifData check;
+    Exiv2::ExifParser::decode(check, written.data(), static_cast<uint32_t>(written.size()));
     if (session.Errors() > errorsRead) return {};
-    return inPlace ? tiff : std::vector<uint8_t>(rewritten.begin(), rewritten.end());
+    return written;
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ namespace gazou {
 // not start with "Exif\0\0" and a TIFF header, when Exiv2 reports an error
 // while reading it that does not lie in the maker note (see TExiv2Session: a
 // directory, an entry or a value outside the block, an absurd directory, a
-// loop), any error while writing it, or raises one, and when the block or
-// its rewrite does not fit in one JPEG marker. Errors that all lie in the
+// loop), any error while writing it or reading what it wrote, or raises
+// one, and when the block or its rewrite does not fit in one JPEG marker. Errors that all lie in the
 // maker note leave the block sound without it: the note alone is left out.
 std::vector<uint8_t> ExifForPicture(std::span<const uint8_t> exif, int32_t width, int32_t height);
 

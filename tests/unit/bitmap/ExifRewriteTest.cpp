@@ -181,6 +181,13 @@ TEST(ExifForPicture, LeavesADamagedBlockOutWhole) {
         {"the Exif directory outside the block", set(0x8769, kFarAway)},
         {"the GPS directory pointing back at the first one", set(0x8825, 8)},
         {"a directory of 4000 entries", [](Bytes& b) { test::PutExifNumber(b, 6 + 8, 2, 4000); }},
+        // Read without fault, but changing the orientation in place would overwrite the directory.
+        {"the orientation's values lying over the first directory",
+         [&camera](Bytes& b) {
+             const size_t entry = test::Ifd0EntryOffset(camera, 0x0112);
+             test::PutExifNumber(b, entry + 4, 4, 8);
+             test::PutExifNumber(b, entry + 8, 4, 6);
+         }},
         {"longer than a marker can carry", [](Bytes& b) { b.resize(65534); }},
         {"an APP1 payload of another kind", [](Bytes& b) { b[0] = 'e'; }},
     };
