@@ -3,6 +3,7 @@
 #include <exiv2/exif.hpp>
 #include <exiv2/tags.hpp>
 
+#include <iterator>
 #include <utility>
 
 #include "bitmap/Exiv2Session.h"
@@ -23,14 +24,32 @@ bool MakerNoteTakenApart(const Exiv2::ExifData& data) {
     return data.findKey(Exiv2::ExifKey("Exif.MakerNote.Offset")) != data.end();
 }
 
-// The maker note's bytes, and every tag Exiv2 read out of it.
+// The maker note's bytes, or a tag Exiv2 read out of them.
+bool InMakerNote(const Exiv2::Exifdatum& datum) {
+    return datum.key() == "Exif.Photo.MakerNote" || Exiv2::ExifTags::isMakerGroup(datum.groupName());
+}
+
 void LeaveOutMakerNote(Exiv2::ExifData& data) {
-    for (auto datum = data.begin(); datum != data.end();) {
-        if (datum->key() == "Exif.Photo.MakerNote" || Exiv2::ExifTags::isMakerGroup(datum->groupName()))
-            datum = data.erase(datum);
-        else
-            ++datum;
-    }
+    for (auto datum = data.begin(); datum != data.end();)
+        datum = InMakerNote(*datum) ? data.erase(datum) : std::next(datum);
+}
+
+struct TFaults {
+    int All = 0;
+    int InMakerNote = 0;
+};
+
+// The errors Exiv2 reported while reading data, and the values it read of a
+// type that TIFF does not define (it warns of those only, and would write
+// them back as they are).
+TFaults FaultsOf(const Exiv2::ExifData& data, const TExiv2Session& session) {
+    TFaults faults{session.Errors(), session.MakerNoteErrors()};
+    for (const Exiv2::Exifdatum& datum : data)
+        if (datum.typeId() < Exiv2::unsignedByte || datum.typeId() > Exiv2::tiffIfd) {
+            ++faults.All;
+            if (InMakerNote(datum)) ++faults.InMakerNote;
+        }
+    return faults;
 }
 
 std::vector<uint8_t> RewriteTiff(std::span<const uint8_t> source, int32_t width, int32_t height,
@@ -41,8 +60,9 @@ std::vector<uint8_t> RewriteTiff(std::span<const uint8_t> source, int32_t width,
     const auto size = static_cast<uint32_t>(tiff.size());
     Exiv2::ExifData data;
     const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(data, tiff.data(), size);
-    const bool noteDamaged = session.Errors() > 0 && session.Errors() == session.MakerNoteErrors();
-    if ((session.Errors() > 0 && !noteDamaged) || data.empty()) return {};
+    const TFaults faults = FaultsOf(data, session);
+    const bool noteDamaged = faults.All > 0 && faults.All == faults.InMakerNote;
+    if ((faults.All > 0 && !noteDamaged) || data.empty()) return {};
 
     const auto orientation = data.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
     if (orientation != data.end()) *orientation = uint16_t{1};

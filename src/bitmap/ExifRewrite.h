@@ -24,12 +24,14 @@ namespace gazou {
 //   a JPEG file never holds (the strip offsets of a TIFF picture, say).
 // A damaged block is left out whole rather than copied in part: the result
 // is then empty, as it is for an empty exif. A block is damaged when it does
-// not start with "Exif\0\0" and a TIFF header, when Exiv2 reports an error
-// while reading it that does not lie in the maker note (see TExiv2Session: a
-// directory, an entry or a value outside the block, an absurd directory, a
-// loop), any error while writing it or reading what it wrote, or raises
-// one, and when the block or its rewrite does not fit in one JPEG marker. Errors that all lie in the
-// maker note leave the block sound without it: the note alone is left out.
+// not start with "Exif\0\0" and a TIFF header; when, outside the maker note,
+// Exiv2 reports an error while reading it (see TExiv2Session: a directory,
+// an entry or a value outside the block, an absurd directory, a loop) or
+// reads a value of a type that TIFF does not define; when Exiv2 reports any
+// error while writing it or reading what it wrote, or raises one; and when
+// the block or its rewrite does not fit in one JPEG marker. Faults that all
+// lie in the maker note leave the block sound without it: the note alone is
+// left out.
 std::vector<uint8_t> ExifForPicture(std::span<const uint8_t> exif, int32_t width, int32_t height);
 
 }  // namespace gazou

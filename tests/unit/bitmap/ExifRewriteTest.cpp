@@ -133,24 +133,36 @@ TEST(ExifForPicture, KeepsAMakerNoteWhoseOffsetsExiv2MovesAndDropsAnyOther) {
 
 // A fault that lies in the maker note alone leaves the rest of the block sound.
 TEST(ExifForPicture, LeavesOutAMakerNoteWithAFaultAndKeepsTheRest) {
-    Bytes canon = CameraExifBlock({.Note = TMakerNote::Canon});
+    const Bytes canon = CameraExifBlock({.Note = TMakerNote::Canon});
     const size_t exifDirectory = test::PointedAt(canon, test::Ifd0EntryOffset(canon, 0x8769) + 8);
-    const size_t note = test::PointedAt(canon, test::DirectoryEntryOffset(canon, exifDirectory, 0x927C) + 8);
+    const size_t noteEntry = test::DirectoryEntryOffset(canon, exifDirectory, 0x927C);
+    const size_t note = test::PointedAt(canon, noteEntry + 8);
     // Canon's note is a directory; its firmware version is a string stored after it.
-    test::PutExifNumber(canon, test::DirectoryEntryOffset(canon, note, 0x0007) + 8, 4, 0x7FFFFFF0);
-    ASSERT_EQ(TExifView(canon).MakerNoteText("FirmwareVersion"), "(none)");
-    ASSERT_EQ(TExifView(canon).MakerNoteText("ImageType"), test::kCameraModel);
+    const size_t firmware = test::DirectoryEntryOffset(canon, note, 0x0007);
+    const struct {
+        const char* Name;
+        size_t Field;
+        int Bytes;
+        uint32_t Value;
+    } faults[] = {
+        {"a value outside the block", firmware + 8, 4, 0x7FFFFFF0},
+        {"a value of a type TIFF does not define", firmware + 2, 2, 99},
+        {"the note itself of a type TIFF does not define", noteEntry + 2, 2, 8455},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.Name);
+        Bytes damaged = canon;
+        test::PutExifNumber(damaged, fault.Field, fault.Bytes, fault.Value);
+        const TExifView result(ExifForPicture(damaged, kWidth, kHeight));
+        EXPECT_EQ(result.Text(EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE), "(none)");
+        ExpectCameraTagsKept(TExifView(canon), result);
+        EXPECT_EQ(result.Number(EXIF_IFD_0, EXIF_TAG_ORIENTATION), 1);
+        EXPECT_FALSE(result.HasThumbnail());
+        EXPECT_EQ(result.Number(EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), kWidth);
+    }
 
-    const TExifView result(ExifForPicture(canon, kWidth, kHeight));
-    EXPECT_EQ(result.Text(EXIF_IFD_EXIF, EXIF_TAG_MAKER_NOTE), "(none)");
-    ExpectCameraTagsKept(TExifView(canon), result);
-    EXPECT_EQ(result.Number(EXIF_IFD_0, EXIF_TAG_ORIENTATION), 1);
-    EXPECT_FALSE(result.HasThumbnail());
-    EXPECT_EQ(result.Number(EXIF_IFD_EXIF, EXIF_TAG_PIXEL_X_DIMENSION), kWidth);
-
-    // The note's own entry lies in the Exif directory: a fault there is one of the block.
-    Bytes noteOutside = CameraExifBlock({.Note = TMakerNote::Canon});
-    const size_t noteEntry = test::DirectoryEntryOffset(noteOutside, exifDirectory, 0x927C);
+    // The note's own entry lies in the Exif directory: its offset is one of the block.
+    Bytes noteOutside = canon;
     test::PutExifNumber(noteOutside, noteEntry + 8, 4, 0x7FFFFFF0);
     EXPECT_TRUE(ExifForPicture(noteOutside, kWidth, kHeight).empty());
 }
@@ -181,6 +193,8 @@ TEST(ExifForPicture, LeavesADamagedBlockOutWhole) {
         {"the Exif directory outside the block", set(0x8769, kFarAway)},
         {"the GPS directory pointing back at the first one", set(0x8825, 8)},
         {"a directory of 4000 entries", [](Bytes& b) { test::PutExifNumber(b, 6 + 8, 2, 4000); }},
+        {"a value of a type TIFF does not define",
+         [&camera](Bytes& b) { test::PutExifNumber(b, test::Ifd0EntryOffset(camera, 0x0132) + 2, 2, 99); }},
         // Read without fault, but changing the orientation in place would overwrite the directory.
         {"the orientation's values lying over the first directory",
          [&camera](Bytes& b) {
