@@ -39,13 +39,20 @@ struct TFaults {
     int InMakerNote = 0;
 };
 
+// A type that TIFF defines; a maker note is bytes of one of three types.
+bool RightType(const Exiv2::Exifdatum& datum) {
+    const Exiv2::TypeId type = datum.typeId();
+    if (datum.key() == "Exif.Photo.MakerNote")
+        return type == Exiv2::unsignedByte || type == Exiv2::signedByte || type == Exiv2::undefined;
+    return type >= Exiv2::unsignedByte && type <= Exiv2::tiffIfd;
+}
+
 // The errors Exiv2 reported while reading data, and the values it read of a
-// type that TIFF does not define (it warns of those only, and would write
-// them back as they are).
+// wrong type (it warns of those only, and would write them back as they are).
 TFaults FaultsOf(const Exiv2::ExifData& data, const TExiv2Session& session) {
     TFaults faults{session.Errors(), session.MakerNoteErrors()};
     for (const Exiv2::Exifdatum& datum : data)
-        if (datum.typeId() < Exiv2::unsignedByte || datum.typeId() > Exiv2::tiffIfd) {
+        if (!RightType(datum)) {
             ++faults.All;
             if (InMakerNote(datum)) ++faults.InMakerNote;
         }

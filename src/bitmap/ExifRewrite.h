@@ -27,11 +27,11 @@ namespace gazou {
 // not start with "Exif\0\0" and a TIFF header; when, outside the maker note,
 // Exiv2 reports an error while reading it (see TExiv2Session: a directory,
 // an entry or a value outside the block, an absurd directory, a loop) or
-// reads a value of a type that TIFF does not define; when Exiv2 reports any
-// error while writing it or reading what it wrote, or raises one; and when
-// the block or its rewrite does not fit in one JPEG marker. Faults that all
-// lie in the maker note leave the block sound without it: the note alone is
-// left out.
+// reads a value of a type that TIFF does not define (or a maker note that is
+// not bytes); when Exiv2 reports any error while writing it or reading what
+// it wrote, or raises one; and when the block or its rewrite does not fit in
+// one JPEG marker. Faults that all lie in the maker note leave the block
+// sound without it: the note alone is left out.
 std::vector<uint8_t> ExifForPicture(std::span<const uint8_t> exif, int32_t width, int32_t height);
 
 }  // namespace gazou

@@ -148,6 +148,7 @@ TEST(ExifForPicture, LeavesOutAMakerNoteWithAFaultAndKeepsTheRest) {
         {"a value outside the block", firmware + 8, 4, 0x7FFFFFF0},
         {"a value of a type TIFF does not define", firmware + 2, 2, 99},
         {"the note itself of a type TIFF does not define", noteEntry + 2, 2, 8455},
+        {"the note itself text rather than bytes", noteEntry + 2, 2, 2},
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.Name);
