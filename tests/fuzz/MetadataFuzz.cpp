@@ -9,6 +9,7 @@
 #include "bitmap/JpegCodec.h"
 #include "bitmap/JpegMarkers.h"
 #include "bitmap/PhotoMetadata.h"
+#include "bitmap/XmpRewrite.h"
 
 namespace {
 
@@ -22,7 +23,8 @@ Bytes Behind(std::span<const uint8_t> header, const uint8_t* data, size_t size) 
 }
 
 // What a result carries of source is what the encoder writes and a reader
-// finds again, and its EXIF block is not one that counts as damaged.
+// finds again, and its EXIF block and XMP packet are not ones that would be
+// left out if carried over once more.
 void CheckCarriedOver(const TPhotoMetadata& source) {
     static const std::unique_ptr<TBitmap32> picture = [] {
         auto grey = std::make_unique<TBitmap32>();
@@ -32,6 +34,7 @@ void CheckCarriedOver(const TPhotoMetadata& source) {
     const TPhotoMetadata carried = MetadataForPicture(source, picture->Width, picture->Height);
     if (ReadPhotoMetadata(EncodeJpeg(*picture, 90, carried)) != carried) std::abort();
     if (!carried.Exif.empty() && ExifForPicture(carried.Exif, picture->Width, picture->Height).empty()) std::abort();
+    if (!carried.Xmp.empty() && XmpForPicture(carried.Xmp, picture->Width, picture->Height).empty()) std::abort();
 }
 
 }  // namespace
