@@ -38,6 +38,8 @@ for target in "${targets[@]}"; do
         -artifact_prefix="$findings/" "$corpus" "tests/fuzz/seeds/$target" >"$log" 2>&1 || status=$?
     grep -E '^stat::|^Done|ERROR|SUMMARY' "$log" || true
     echo "slowest inputs of $corpus:"
-    nice "$program" "$corpus"/* 2>&1 | sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 ms  \1/p' | sort -rn | head -n 3
+    # head stops reading after three lines: the sort before it may end on SIGPIPE.
+    nice "$program" "$corpus"/* 2>&1 | sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 ms  \1/p' | sort -rn | head -n 3 ||
+        true
     [[ $status -eq 0 ]] || exit "$status"
 done
