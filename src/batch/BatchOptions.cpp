@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace gazou {
@@ -19,13 +20,6 @@ struct TNamed {
     T Value;
 };
 
-// The effects of the Make menu under the names the command line gives them.
-constexpr std::array<TNamed<TEffectTag>, 6> kEffects{{{"copy", etNoEffect},
-                                                      {"monochrome", etMonochrome},
-                                                      {"negative", etNegative},
-                                                      {"rigid", etRigid},
-                                                      {"vivid", etVivid},
-                                                      {"gunya", etGunya}}};
 constexpr std::array<TNamed<TSurround>, 3> kFrames{
     {{"none", TSurround::None}, {"dark", TSurround::Dark}, {"white", TSurround::White}}};
 constexpr std::array<TNamed<TPictureTurn>, 3> kTurns{
@@ -42,6 +36,24 @@ template <typename T, size_t N>
 std::string NameList(const std::array<TNamed<T>, N>& table) {
     std::string list;
     for (const TNamed<T>& entry : table) list += (list.empty() ? "" : ", ") + std::string(entry.Name);
+    return list;
+}
+
+// The effects of the Make menu go by the names of the effect table.
+std::optional<TEffectTag> EffectNamed(std::string_view name) {
+    for (const TEffect& effect : Effects())
+        if (effect.BatchName == name) return effect.Tag;
+    return std::nullopt;
+}
+
+// "copy, monochrome, ..." with separator between the names and lastSeparator before the last.
+std::string EffectNames(std::string_view separator, std::string_view lastSeparator) {
+    const std::span<const TEffect> effects = Effects();
+    std::string list;
+    for (size_t i = 0; i < effects.size(); ++i) {
+        if (i > 0) list += i + 1 == effects.size() ? lastSeparator : separator;
+        list += effects[i].BatchName;
+    }
     return list;
 }
 
@@ -138,8 +150,8 @@ private:
         TBatchOptions& options = Result.Options;
         TPictureSteps& steps = options.Steps;
         if (name == "--effect") {
-            const auto effect = FindNamed(kEffects, value);
-            if (!effect) return Fail(Rejected(name, value, "one of " + NameList(kEffects)));
+            const auto effect = EffectNamed(value);
+            if (!effect) return Fail(Rejected(name, value, "one of " + EffectNames(", ", ", ")));
             steps.Effect = *effect;
         } else if (name == "--frame") {
             const auto frame = FindNamed(kFrames, value);
@@ -219,11 +231,12 @@ std::optional<int> ParseWholeNumber(std::string_view text, int lowest, int highe
     return value;
 }
 
-std::string_view HelpText() {
+std::string HelpText() {
+    const std::string defaultEffect = FindEffect(TPictureSteps().Effect)->BatchName;
     return R"(Usage: gazou-batch [options] INPUT.jpg... (-o OUTDIR | --suffix TEXT)
 Runs one of gazou's effects on JPEG photos, each written as a new JPEG file.
 
-  --effect NAME     copy, monochrome, negative, rigid, vivid or gunya (default copy)
+  --effect NAME     )" + EffectNames(", ", " or ") + " (default " + defaultEffect + R"()
   --frame NAME      none, dark or white: the surround darkened or whitened (default none)
   --turn NAME       right, left or half: turn the picture before the effect
   --cut L,T,R,B     the part to process, as in the window's frame: -1 is the left

@@ -6,15 +6,9 @@
 #include "batch/BatchOptions.h"
 #include "batch/BatchPlan.h"
 #include "bitmap/Bitmap32.h"
-#include "bitmap/PhotoMetadata.h"
 #include "processing/core/RowProtocol.h"
 
 namespace gazou {
-
-// Opens a JPEG file as the window's Open does, with the same loader and
-// limits, upright as its EXIF orientation tag says. Unless metadata is null,
-// it gets the photo metadata the file holds.
-void LoadPicture(const std::string& fileName, TBitmap32& picture, TPhotoMetadata* metadata);
 
 // Makes of an opened picture, in place, what the window's Save would write
 // after the same commands: turned, cut, fitted (or kept at the cut's full

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "batch/OutputNames.h"
+#include "bitmap/FilePath.h"
 
 namespace gazou {
 
@@ -17,12 +18,11 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 // Two outputs are one file when their folders are one folder and their names
 // are equal; a folder that does not exist stands for itself by its text.
 std::pair<std::string, std::string> PlaceOf(const std::string& output) {
-    const size_t slash = output.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+    const TPathParts parts = SplitPath(output);
+    const std::string folder = parts.Folder.empty() ? "." : parts.Folder;
     const std::optional<TFileId> id = FileIdOf(folder);
     const std::string folderKey = id ? std::to_string(id->Device) + ":" + std::to_string(id->Inode) : "?" + folder;
-    return {folderKey, name};
+    return {folderKey, parts.Name};
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/BatchPipeline.h"
+#include "bitmap/BitmapError.h"
 #include "bitmap/FileBytes.h"
 
 namespace gazou {
@@ -60,7 +61,7 @@ private:
         } catch (const TFileExistsError& error) {
             return {TEvent::TKind::Failed, job, std::string(error.what()) + " (--force replaces it)"};
         } catch (const std::bad_alloc&) {
-            return {TEvent::TKind::Failed, job, "Out of memory"};
+            return {TEvent::TKind::Failed, job, kOutOfMemory};
         } catch (const std::exception& error) {
             return {TEvent::TKind::Failed, job, error.what()};
         }

@@ -28,7 +28,8 @@ void TConsoleReport::ClearLine() {
 
 void TConsoleReport::Update(const TProgress& progress) {
     if (!Terminal) return;
-    std::fputs(("\r" + ProgressLine(progress, Columns()) + "\x1b[K").c_str(), Stream);
+    const std::string line = ProgressLine(progress, Columns());
+    std::fprintf(Stream, "\r%s\x1b[K", line.c_str());
     std::fflush(Stream);
     LineShown = true;
 }

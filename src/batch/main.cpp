@@ -49,7 +49,7 @@ int Run(const gazou::TBatchOptions& options) {
 int main(int argc, char** argv) {
     const gazou::TCommandLine line = gazou::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.Command) {
-        case gazou::TCommand::Help: std::fputs(gazou::HelpText().data(), stdout); return 0;
+        case gazou::TCommand::Help: std::fputs(gazou::HelpText().c_str(), stdout); return 0;
         case gazou::TCommand::Version: std::puts("gazou-batch " GAZOU_VERSION); return 0;
         case gazou::TCommand::UsageError: return UsageError(line.Error);
         case gazou::TCommand::Run: break;

@@ -8,17 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "bitmap/Bitmap32.h"
 #include "bitmap/FileDescriptor.h"
 #include "bitmap/FileReplaceRoutes.h"
 
 namespace gazou {
 
 namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& fileName) {
-    throw TBitmapError(std::string(what) + " \"" + fileName + "\"");
-}
 
 // The file that a symbolic link leads to, so that replacing it keeps the link;
 // any other name (and a dangling link) stands for itself.
@@ -37,11 +32,12 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
     TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        Fail("Unable to open file", fileName);
+        FailOnFile("Unable to open file", fileName);
     // Plain blocking reads from here on, also on file systems that would pass
     // O_NONBLOCK on to their server.
     const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("Unable to open file", fileName);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        FailOnFile("Unable to open file", fileName);
     std::vector<uint8_t> bytes;
     size_t used = 0;
     // One byte more than its size, so that reaching the end takes no second allocation.
@@ -52,7 +48,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            Fail("Unable to read file", fileName);
+            FailOnFile("Unable to read file", fileName);
         }
         used += static_cast<size_t>(count);
     }
@@ -66,7 +62,8 @@ void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_
     // of that name (or behind that link) stays as it is. stat opens nothing,
     // so a pipe cannot make this wait.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) Fail("Unable to create file", fileName);
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        FailOnFile("Unable to create file", fileName);
     if (!ReplaceThroughUnnamedFile(target, fileName, bytes)) ReplaceThroughNamedFile(target, fileName, bytes);
 }
 

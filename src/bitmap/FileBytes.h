@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/Bitmap32.h"
+#include "bitmap/FileError.h"
 
 namespace gazou {
 
 // All bytes of a regular file (a symbolic link to one is followed). Anything
 // else (a folder, a named pipe, a device such as /dev/zero) is refused at
-// once, without waiting or reading: TBitmapError "Unable to open file "NAME"",
+// once, without waiting or reading: TFileError "Unable to open file "NAME"",
 // as for a file that cannot be opened for reading. "Unable to read file
 // "NAME"" when reading fails.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
@@ -22,17 +22,11 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // a temporary one (see FileReplaceRoutes.h). A symbolic link is followed, so
 // the file it points to is replaced. The new file gets the permissions of the
 // file it replaces, or those of a newly created file. On failure the temporary
-// file is removed, an existing fileName is left as it was and TBitmapError is
+// file is removed, an existing fileName is left as it was and TFileError is
 // raised: "Unable to create file "NAME"" when the file cannot be made or put in
 // place, or when fileName (or the file a link leads to) exists and is not a
 // regular file; "Unable to write file "NAME"" when writing fails.
 void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes);
-
-// Raised by CreateFileAtomically when its name is taken.
-class TFileExistsError : public TBitmapError {
-public:
-    using TBitmapError::TBitmapError;
-};
 
 // As ReplaceFileAtomically, but never replaces anything: the complete new file
 // takes the name in one step that fails when the name exists, as anything (a

@@ -10,7 +10,7 @@ namespace gazou {
 // path that is not a symbolic link), each all or nothing: target keeps its
 // old bytes until one rename replaces it. The new file gets the permissions
 // of the regular file it replaces, or those of a newly created file. Errors
-// raise TBitmapError naming shownName: "Unable to create file "NAME"" when
+// raise TFileError naming shownName: "Unable to create file "NAME"" when
 // the file cannot be made or put in place, "Unable to write file "NAME""
 // when writing fails.
 

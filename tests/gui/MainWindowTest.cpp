@@ -11,7 +11,7 @@
 #include "processing/core/Effects.h"
 #include "processing/ui/CancelDlg.h"
 #include "unit/TestPictures.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou::test {
@@ -80,7 +80,7 @@ TEST(MainWindow, MakeEntriesRunTheirEffectsInMenuOrder) {
     const std::span<const TEffect> effects = Effects();
     ASSERT_EQ(static_cast<size_t>(entries.size()), effects.size());
     for (size_t i = 0; i < effects.size(); ++i) {
-        SCOPED_TRACE(effects[i].Name);
+        SCOPED_TRACE(effects[i].BatchName);
         form.ActionMakeNoEffect->Execute();
         auto expected = form.DstBitmap->Clone();
         if (effects[i].Kernel) effects[i].Kernel(*expected, [](int32_t) { return true; });

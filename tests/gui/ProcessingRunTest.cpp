@@ -13,7 +13,7 @@
 #include "processing/core/OutputSize.h"
 #include "processing/ui/CancelDlg.h"
 #include "unit/TestPictures.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou::test {
@@ -155,7 +155,7 @@ TEST(ProcessingRun, EveryEffectRunsToTheEndWithResultOne) {
     const QList<QAction*> entries = form.MenuItemMake->actions();
     for (const TEffect& effect : Effects()) {
         if (!effect.Kernel) continue;
-        SCOPED_TRACE(effect.Name);
+        SCOPED_TRACE(effect.BatchName);
         form.ActionMakeNoEffect->Execute();
         const auto plain = form.DstBitmap->Clone();
         // The Make command whose tag names the effect.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,7 +187,7 @@ TEST(LoadJpegFileUpright, FailuresRaiseTheLoadersMessagesAndKeepThePicture) {
                 else
                     LoadJpegFileUpright(file, *picture);
                 ADD_FAILURE() << "no error raised";
-            } catch (const TBitmapError& error) {
+            } catch (const std::runtime_error& error) {
                 EXPECT_EQ(error.what(), message);
             }
             EXPECT_TRUE(SamePixels(*picture, *before));
