@@ -8,6 +8,8 @@
 #include <span>
 #include <utility>
 
+#include "batch/ShownNames.h"
+
 namespace gazou {
 
 namespace {
@@ -69,7 +71,7 @@ std::optional<long double> ParseFraction(std::string_view text) {
 
 // A usage error names the option and the text it got.
 std::string Rejected(std::string_view option, std::string_view value, std::string_view expected) {
-    return std::string(option) + ": '" + std::string(value) + "' is not " + std::string(expected);
+    return std::string(option) + ": " + QuotedName(value) + " is not " + std::string(expected);
 }
 
 class TParser {
@@ -108,7 +110,7 @@ private:
     std::optional<std::string> ValueOf(const std::string& option, std::optional<std::string> attached) {
         if (attached) return attached;
         if (Next < Arguments.size()) return Arguments[Next++];
-        Fail("option '" + option + "' needs a value");
+        Fail("option " + QuotedName(option) + " needs a value");
         return std::nullopt;
     }
 
@@ -119,7 +121,7 @@ private:
         if (equals != std::string::npos) attached = argument.substr(equals + 1);
 
         if (name == "--help" || name == "--version" || name == "--force" || name == "--strip") {
-            if (attached) return Fail("option '" + name + "' takes no value");
+            if (attached) return Fail("option " + QuotedName(name) + " takes no value");
             if (name == "--help") Result.Command = TCommand::Help;
             if (name == "--version") Result.Command = TCommand::Version;
             if (name == "--force") Result.Options.Force = true;
@@ -129,18 +131,18 @@ private:
         static constexpr std::array<std::string_view, 7> kValued = {"--effect", "--frame", "--turn",   "--cut",
                                                                     "--fit",    "--quality", "--suffix"};
         if (std::find(kValued.begin(), kValued.end(), name) == kValued.end())
-            return Fail("unknown option '" + name + "'");
+            return Fail("unknown option " + QuotedName(name));
         if (const std::optional<std::string> value = ValueOf(name, attached)) TakeValue(name, *value);
     }
 
     void ShortOption(const std::string& argument) {
         const std::string name = argument.substr(0, 2);
         if (name == "-h") {
-            if (argument.size() > 2) return Fail("unknown option '" + argument + "'");
+            if (argument.size() > 2) return Fail("unknown option " + QuotedName(argument));
             Result.Command = TCommand::Help;
             return;
         }
-        if (name != "-o" && name != "-j") return Fail("unknown option '" + name + "'");
+        if (name != "-o" && name != "-j") return Fail("unknown option " + QuotedName(name));
         std::optional<std::string> attached;
         if (argument.size() > 2) attached = argument.substr(2);
         if (const std::optional<std::string> value = ValueOf(name, attached)) TakeValue(name, *value);

@@ -98,7 +98,7 @@ TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, con
     if (IsOneOf(job.Output, inputs))
         throw std::runtime_error("\"" + job.Output + "\" would be written over an input");
     if (options.Force)
-        ReplaceFileAtomically(job.Output, bytes);
+        ReplaceEntryAtomically(job.Output, bytes);
     else
         CreateFileAtomically(job.Output, bytes);
     return TFileOutcome::Written;

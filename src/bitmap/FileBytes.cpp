@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "bitmap/FileDescriptor.h"
 #include "bitmap/FileReplaceRoutes.h"
@@ -27,7 +28,7 @@ std::string ReplacedPath(const std::string& fileName) {
 
 }  // namespace
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
+TOpenFile OpenRegularFile(const std::string& fileName) {
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
     TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
@@ -38,13 +39,18 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         FailOnFile("Unable to open file", fileName);
+    return {std::move(file), static_cast<int64_t>(info.st_size)};
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
+    const TOpenFile opened = OpenRegularFile(fileName);
     std::vector<uint8_t> bytes;
     size_t used = 0;
     // One byte more than its size, so that reaching the end takes no second allocation.
-    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    bytes.resize(static_cast<size_t>(opened.Size) + 1);
     for (;;) {
         if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t count = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
+        const ssize_t count = ::read(opened.File.Get(), bytes.data() + used, bytes.size() - used);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
@@ -65,6 +71,15 @@ void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
         FailOnFile("Unable to create file", fileName);
     if (!ReplaceThroughUnnamedFile(target, fileName, bytes)) ReplaceThroughNamedFile(target, fileName, bytes);
+}
+
+void ReplaceEntryAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+    // lstat: the name itself, whatever a link of that name leads to. Both
+    // routes put the new file in place by rename, which replaces the entry.
+    struct stat existing {};
+    if (::lstat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        FailOnFile("Unable to create file", fileName);
+    if (!ReplaceThroughUnnamedFile(fileName, fileName, bytes)) ReplaceThroughNamedFile(fileName, fileName, bytes);
 }
 
 void CreateFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {

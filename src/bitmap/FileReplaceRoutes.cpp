@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
 #include "bitmap/FileDescriptor.h"
 #include "bitmap/FileError.h"
 #include "bitmap/FilePath.h"
+#include "bitmap/TemporaryNames.h"
 
 namespace gazou {
 
@@ -38,41 +38,30 @@ bool WriteToDisk(int fd, const std::vector<uint8_t>& bytes) {
 
 // The new file takes the permissions of the regular file it replaces; a file
 // made with mode 0666 already has those of any new file (the process umask
-// and a default ACL shape them).
+// and a default ACL shape them), and so has one that replaces a link.
 bool TakeOverPermissions(int fd, const std::string& target) {
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return true;
+    if (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return true;
     return ::fchmod(fd, existing.st_mode & 07777) == 0;
 }
 
-// Names ".NAME.XXXXXX" beside target, a new one on every call.
-class TTemporaryNames {
-public:
-    explicit TTemporaryNames(const std::string& target) : Random(std::random_device{}()) {
-        const TPathParts parts = SplitPath(target);
-        Prefix = parts.Folder + "." + parts.Name + ".";
-    }
-    std::string Next() {
-        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
-        std::string name = Prefix;
-        for (int i = 0; i < 6; ++i) name += kLetters[letter(Random)];
-        return name;
-    }
-
-private:
-    std::string Prefix;
-    std::mt19937 Random;
-};
+TTemporaryNames TemporaryNamesFor(const std::string& target) {
+    const TPathParts parts = SplitPath(target);
+    return TTemporaryNames(parts.Folder, parts.Name);
+}
 
 // A new named file, removed again unless it was renamed.
 class TTemporaryFile {
 public:
     explicit TTemporaryFile(const std::string& target) : Fd(-1) {
-        TTemporaryNames names(target);
+        // Only here can a killed save leave a file behind, so here the
+        // remains of earlier ones are cleared away.
+        RemoveStaleTemporariesUnlessDoneLately(SplitPath(target).Folder);
+        TTemporaryNames names = TemporaryNamesFor(target);
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             std::string candidate = names.Next();
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // O_EXCL already refuses any existing entry, a link included.
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 Path = std::move(candidate);
                 Fd.Reset(fd);
@@ -136,7 +125,7 @@ bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& sho
     if (errno != EEXIST) return false;
     // A name cannot be linked over an existing file, so the file gets a
     // temporary name that the very next call renames over target.
-    TTemporaryNames names(target);
+    TTemporaryNames names = TemporaryNamesFor(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string temporary = names.Next();
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {

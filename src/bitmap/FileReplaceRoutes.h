@@ -23,8 +23,11 @@ namespace gazou {
 bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& shownName,
                                const std::vector<uint8_t>& bytes);
 
-// Writes into a new file ".NAME.XXXXXX" beside target and renames it over
-// target; the file is removed again on any failure that the process lives through.
+// Writes into a new file beside target, named as TTemporaryNames says, and
+// renames it over target; the file is removed again on any failure that the
+// process lives through. A process killed meanwhile leaves it behind, so
+// this route first clears the folder of such remains of earlier saves
+// (RemoveStaleTemporariesUnlessDoneLately).
 void ReplaceThroughNamedFile(const std::string& target, const std::string& shownName,
                              const std::vector<uint8_t>& bytes);
 

@@ -1,11 +1,11 @@
 #include "bitmap/PhotoMetadata.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 #include "bitmap/ExifRewrite.h"
 #include "bitmap/JpegErrors.h"
+#include "bitmap/JpegKeptMarkers.h"
 #include "bitmap/JpegMarkers.h"
 #include "bitmap/XmpRewrite.h"
 
@@ -16,32 +16,25 @@ namespace {
 struct THeaderReader {
     jpeg_decompress_struct Info;
     TJpegErrorJump Errors;
-    // Assembled by libjpeg with malloc; null when the file holds no whole profile.
-    JOCTET* Icc;
-    unsigned int IccLength;
 };
 
-// Drives libjpeg; every codec error lands back at the setjmp. Between the
-// setjmp and any jump only plain C data lives in this frame.
-bool ReadHeader(THeaderReader& reader, const std::vector<uint8_t>& jpeg) {
+// Drives libjpeg over the header, keeping its APP1 and APP2 markers; every
+// codec error lands back at the setjmp. Between the setjmp and any jump only
+// plain C data lives in this frame.
+bool ReadHeader(THeaderReader& reader, const std::vector<uint8_t>& jpeg, TKeptMarkers& kept) {
     jpeg_decompress_struct& info = reader.Info;
     if (setjmp(reader.Errors.Jump)) return false;
     jpeg_create_decompress(&info);
+    info.client_data = &kept;
+    KeepMarkers(info);
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    // A marker's payload is at most 65533 bytes: every one is kept whole.
-    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
-    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&info, TRUE);
-    if (!jpeg_read_icc_profile(&info, &reader.Icc, &reader.IccLength)) reader.Icc = nullptr;
     return true;
 }
 
 struct THeaderRelease {
     THeaderReader& Reader;
-    ~THeaderRelease() {
-        std::free(Reader.Icc);
-        jpeg_destroy_decompress(&Reader.Info);
-    }
+    ~THeaderRelease() { jpeg_destroy_decompress(&Reader.Info); }
 };
 
 std::vector<uint8_t> Copy(std::span<const uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
@@ -61,11 +54,16 @@ TPhotoMetadata ReadPhotoMetadata(const std::vector<uint8_t>& jpeg) {
     THeaderReader reader{};
     reader.Info.err = PrepareErrorJump(reader.Errors);
     const THeaderRelease release{reader};
+    TKeptMarkers kept;
+    if (!ReadHeader(reader, jpeg, kept)) return {};
+    return PhotoMetadataFromMarkers(kept.Markers);
+}
+
+TPhotoMetadata PhotoMetadataFromMarkers(const std::vector<TJpegMarker>& markers) {
     TPhotoMetadata metadata;
-    if (!ReadHeader(reader, jpeg)) return metadata;
-    metadata.Exif = Copy(FirstMarkerPayload(reader.Info.marker_list, JPEG_APP0 + 1, kExifHeader));
-    metadata.Xmp = Copy(FirstMarkerPayload(reader.Info.marker_list, JPEG_APP0 + 1, kXmpHeader));
-    if (reader.Icc != nullptr) metadata.Icc.assign(reader.Icc, reader.Icc + reader.IccLength);
+    metadata.Exif = Copy(FirstMarkerPayload(markers, JPEG_APP0 + 1, kExifHeader));
+    metadata.Xmp = Copy(FirstMarkerPayload(markers, JPEG_APP0 + 1, kXmpHeader));
+    metadata.Icc = AssembledIccProfile(markers);
     return metadata;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bitmap/JpegMarkers.h"
+
 namespace gazou {
 
 // The metadata of a photo that a new file made from it carries over: whole
@@ -20,12 +22,16 @@ struct TPhotoMetadata {
     bool operator==(const TPhotoMetadata&) const = default;
 };
 
-// The metadata a JPEG file image holds, as it holds it: the first APP1 marker
-// with an EXIF block (the one whose orientation the decoder applies), the
-// first APP1 marker with an XMP packet, and the ICC profile that libjpeg
-// assembles from the file's ICC_PROFILE APP2 markers (none when their chunks
-// do not make up one profile). Only the header is read, not the picture; bytes
-// whose header libjpeg cannot read hold none.
+// The metadata among a JPEG file's APP1 and APP2 markers, as the file holds
+// it: the first APP1 marker with an EXIF block (the one whose orientation the
+// decoder applies), the first APP1 marker with an XMP packet, and the ICC
+// profile its ICC_PROFILE APP2 chunks make up (AssembledIccProfile: none when
+// they do not make up one profile).
+TPhotoMetadata PhotoMetadataFromMarkers(const std::vector<TJpegMarker>& markers);
+
+// PhotoMetadataFromMarkers of the markers in a JPEG file image's header (as
+// a decode keeps them, within kKeptMarkerBytes). Only the header is read, not
+// the picture; bytes whose header libjpeg cannot read hold none.
 TPhotoMetadata ReadPhotoMetadata(const std::vector<uint8_t>& jpeg);
 
 // What a new, upright picture of width x height pixels made from a photo

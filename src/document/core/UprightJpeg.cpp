@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "bitmap/ExifOrientation.h"
-#include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
 #include "document/core/Orientation.h"
 
@@ -35,15 +34,18 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
     DecodeJpeg(bytes, picture, layout);
 }
 
-void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture) {
-    DecodeJpegUpright(ReadWholeFile(fileName), picture);
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, std::vector<TJpegMarker>* markers) {
+    TUprightLayout layout;
+    DecodeJpegFile(fileName, picture, &layout, markers);
 }
 
 void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
-    // Read first: once the picture is decoded, nothing may fail.
-    TPhotoMetadata found = ReadPhotoMetadata(bytes);
-    DecodeJpegUpright(bytes, picture);
+    std::vector<TJpegMarker> markers;
+    TBitmap32 loaded;
+    LoadJpegFileUpright(fileName, loaded, &markers);
+    // Gathered before picture is touched: once it takes the new pixels, nothing may fail.
+    TPhotoMetadata found = PhotoMetadataFromMarkers(markers);
+    picture.TakeOver(loaded);
     metadata = std::move(found);
 }
 
