@@ -1,5 +1,7 @@
 #include "document/core/UprightJpeg.h"
 
+#include <utility>
+
 #include "bitmap/ExifOrientation.h"
 #include "bitmap/JpegCodec.h"
 #include "document/core/Orientation.h"
@@ -36,6 +38,16 @@ void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, std::v
                          TWorkProgress* progress) {
     TUprightLayout layout;
     DecodeJpegFile(fileName, picture, &layout, markers, {}, progress);
+}
+
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata) {
+    std::vector<TJpegMarker> markers;
+    TBitmap32 loaded;
+    LoadJpegFileUpright(fileName, loaded, &markers);
+    // Gathered before picture is touched: once it takes the new pixels, nothing may fail.
+    TPhotoMetadata found = PhotoMetadataFromMarkers(markers);
+    picture.TakeOver(loaded);
+    metadata = std::move(found);
 }
 
 }  // namespace gazou

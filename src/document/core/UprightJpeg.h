@@ -6,6 +6,7 @@
 
 #include "bitmap/Bitmap32.h"
 #include "bitmap/JpegCodec.h"
+#include "bitmap/PhotoMetadata.h"
 
 namespace gazou {
 
@@ -23,5 +24,9 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture);
 // progress, it reports and stops as DecodeJpeg does.
 void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture,
                          std::vector<TJpegMarker>* markers = nullptr, TWorkProgress* progress = nullptr);
+
+// As LoadJpegFileUpright, and metadata gets the photo metadata among the
+// file's markers (PhotoMetadataFromMarkers). On failure both are unchanged.
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata);
 
 }  // namespace gazou
