@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTabWidget>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -210,13 +211,18 @@ TEST(ClipboardBytes, PicturesUpToOurLimitAreReadAndLargerClaimsRefusedByTheirSiz
 }
 
 TEST(BesideEventLoop, TheEventLoopRunsWhileWorkWaitsAndWorksErrorsComeBack) {
-    int ticks = 0;
+    std::atomic<int> ticks{0};
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
     bool done = false;
+    // The work lasts until the event loop has delivered a timer event, which
+    // it can only do while the work runs beside it; it gives up after a long
+    // while, so that a loop that stands still fails instead of hanging.
     RunBesideEventLoop([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ticks == 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         done = true;
     });
     EXPECT_TRUE(done);

@@ -45,7 +45,7 @@ class EffectsProperty : public ::testing::TestWithParam<TEffectPair> {};
 
 TEST_P(EffectsProperty, RandomPicturesOfManyShapesMatchTheLiteralEffect) {
     uint32_t seed = 100;
-    for (const test::TShape& shape : test::PropertyShapes())
+    for (const TSize& shape : test::PropertyShapes())
         ExpectSameAsLiteral(GetParam(), *test::RandomPicture(shape.Width, shape.Height, seed++));
 }
 
@@ -97,8 +97,8 @@ TEST(GunyaProperty, EverySmallSizeMatchesTheLiteralTwist) {
 }
 
 TEST(GunyaProperty, DisplaySizesMatchTheLiteralTwist) {
-    const test::TShape shapes[] = {{1620, 1080}, {1081, 1081}, {1001, 667}, {640, 480}, {3, 1201}};
-    for (const test::TShape& shape : shapes)
+    const TSize shapes[] = {{1620, 1080}, {1081, 1081}, {1001, 667}, {640, 480}, {3, 1201}};
+    for (const TSize& shape : shapes)
         ExpectSameAsLiteral(PairFor(etGunya), *test::RandomPicture(shape.Width, shape.Height, 3));
 }
 
