@@ -13,8 +13,9 @@ readonly SAVE_DIALOG_TITLE='名前を付けて保存'
 # picture, and a failure only costs time where a flake costs trust. Each
 # wait ends as soon as its state is there, so a passing run never waits it
 # out. A test on a large screen, where every screenshot takes longer, may
-# set a longer one first. CTest's own limit for each test
-# (tests/CMakeLists.txt) lies well above the longest run of all its waits.
+# set a longer one first. CTest's own limit for a whole test
+# (tests/CMakeLists.txt) lies far above what a test takes on a busy machine,
+# so that a wait that runs out says so itself.
 readonly E2E_TIMEOUT=${E2E_TIMEOUT:-120}
 
 GAZOU_PID=''
