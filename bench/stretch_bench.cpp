@@ -20,7 +20,8 @@ void ShrinkGazou(benchmark::State& state) {
     TBitmap32 fitted;
     fitted.SetSize(kFittedWidth, kFittedHeight, clBlack);
     for (auto _ : state) {
-        StretchRect(*source, {0, 0, kSourceWidth, kSourceHeight}, fitted, {0, 0, kFittedWidth, kFittedHeight});
+        StretchRect(source->Rows(), {0, 0, kSourceWidth, kSourceHeight},
+                    fitted.Rows(), {0, 0, kFittedWidth, kFittedHeight});
         benchmark::ClobberMemory();
     }
 }

@@ -76,7 +76,8 @@ void PrepareBuffer(TBitmap32& buffer, int32_t width, int32_t height) { buffer.Se
 
 // The picture shrunk to the size fitted holds, as a page shows it.
 void Fit(const TBitmap32& picture, TBitmap32& fitted) {
-    StretchRect(picture, {0, 0, picture.Width, picture.Height}, fitted, {0, 0, fitted.Width, fitted.Height});
+    StretchRect(picture.Rows(), {0, 0, picture.Width, picture.Height},
+                fitted.Rows(), {0, 0, fitted.Width, fitted.Height});
 }
 
 int Measure(const std::string& file, int32_t pageWidth, int32_t pageHeight, int runs) {

@@ -9,9 +9,9 @@
 #include <QTabWidget>
 
 #include "app/ui/Application.h"
-#include "document/ui/ClipboardSource.h"
+#include "document/ui/PlatformClipboard.h"
 #include "processing/ui/CancelDlg.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
@@ -33,11 +33,6 @@ QWidget* PageWithPaintBox(QTabWidget* pageControl, const char* pageName, TPaintB
     return page;
 }
 
-// The entry is owned by the menu, as its QAction is.
-TMenuItem* AddEntry(QMenu* menu, TAction* action, const char* name) {
-    return new TMenuItem(*menu, *action, QString::fromLatin1(name));
-}
-
 }  // namespace
 
 QEvent::Type TStartEffectEvent::EventType() {
@@ -49,8 +44,11 @@ TForm1::TForm1() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     BuildControls();
-    BuildActions();
-    BuildMenus();
+    BuildFileMenu();
+    BuildEditMenu();
+    BuildSelectAreaMenu();
+    BuildMakeMenu();
+    BuildViewMenu();
     BindShortcuts();
     Clipboard = MakeClipboardSource();
     FormCreate();
@@ -101,91 +99,38 @@ void TForm1::BuildControls() {
     SaveDialog1.OverwritePrompt = true;
 }
 
-void TForm1::BuildActions() {
-    struct Row {
-        TAction*& field;
-        const char* name;
-        const char* caption;
-        QKeySequence shortCut;
-        int tag;
-        int groupIndex;
-        bool checked;
-        void (TForm1::*onExecute)(TAction*);
-    };
-    const Row rows[] = {
-        {ActionOpen, "ActionOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), 0, 0, false, &TForm1::ActionOpenExecute},
-        {ActionSave, "ActionSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), 0, 0, false, &TForm1::ActionSaveExecute},
-        {ActionExit, "ActionExit", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), 0, 0, false, &TForm1::ActionExitExecute},
-        {ActionCopy, "ActionCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), 0, 0, false, &TForm1::ActionCopyExecute},
-        {ActionPaste, "ActionPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), 0, 0, false, &TForm1::ActionPasteExecute},
-        {ActionRotateRight, "ActionRotateRight", "Rotate Right", QKeySequence(), 0, 0, false, &TForm1::ActionRotateRightExecute},
-        {ActionRotateLeft, "ActionRotateLeft", "Rotate Left", QKeySequence(), 0, 0, false, &TForm1::ActionRotateLeftExecute},
-        {Action_SwitchPage, "Action_SwitchPage", "Action_SwitchPage", QKeySequence(Qt::SHIFT | Qt::Key_Space), 0, 0, false, &TForm1::Action_SwitchPageExecute},
-        {ActionMakeNoEffect, "ActionMakeNoEffect", "No Effect", QKeySequence(Qt::CTRL | Qt::Key_P), etNoEffect, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeMonochrome, "ActionMakeMonochrome", "&Monochrome", QKeySequence(), etMonochrome, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeNegative, "ActionMakeNegative", "&Negative", QKeySequence(), etNegative, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeRigid, "ActionMakeRigid", "&Rigid", QKeySequence(), etRigid, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeVividExample1, "ActionMakeVividExample1", "&Vivid(1)", QKeySequence(), etVivid, 0, false, &TForm1::ActionMakeExecute},
-        {ActionMakeGunya, "ActionMakeGunya", "&Gunya", QKeySequence(), etGunya, 0, false, &TForm1::ActionMakeExecute},
-        {ActionAspectRatioNone, "ActionAspectRatioNone", "(none)", QKeySequence(), 0, 200, true, &TForm1::ActionSelectAreaFreeExecute},
-        {ActionSelectAreaFree, "ActionSelectAreaFree", "&Square", QKeySequence(), 0, 200, false, &TForm1::ActionSelectAreaFreeExecute},
-        {ActionViewNone, "ActionViewNone", "(none)", QKeySequence(), 0, 100, true, &TForm1::ActionViewExecute},
-        {ActionViewDarkFrame, "ActionViewDarkFrame", "Dark Frame", QKeySequence(), 0, 100, false, &TForm1::ActionViewExecute},
-        {ActionViewWhiteFrame, "ActionViewWhiteFrame", "White Frame", QKeySequence(), 0, 100, false, &TForm1::ActionViewExecute},
-    };
-    for (const Row& row : rows) {
-        row.field = ActionList1.Add(std::make_unique<TAction>(
-            ActionList1, QString::fromLatin1(row.name), QString::fromLatin1(row.caption), row.shortCut, row.tag,
-            row.groupIndex, row.checked));
-        row.field->OnExecute = [this, handler = row.onExecute](TAction* sender) { (this->*handler)(sender); };
-    }
+TAction* TForm1::AddAction(const TActionSpec& spec) {
+    TAction* action =
+        ActionList1.Add(std::make_unique<TAction>(ActionList1, QString::fromLatin1(spec.Name),
+                                                  QString::fromLatin1(spec.Caption), spec.ShortCut, spec.Tag,
+                                                  spec.GroupIndex, spec.Checked));
+    action->OnExecute = [this, handler = spec.OnExecute](TAction* sender) { (this->*handler)(sender); };
+    return action;
 }
 
-void TForm1::BuildMenus() {
-    auto addMenu = [this](const char* name, const char* caption) {
-        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(caption));
-        menu->setObjectName(QString::fromLatin1(name));
-        return menu;
-    };
-    MenuItemFile = addMenu("MenuItemFile", "&File");
-    AddEntry(MenuItemFile, ActionOpen, "MenuItem1");
-    MenuItemSave = AddEntry(MenuItemFile, ActionSave, "MenuItemSave");
-    MenuItemFile->addSeparator()->setObjectName(QStringLiteral("MenuItem3"));
-    AddEntry(MenuItemFile, ActionExit, "MenuItem4");
+QMenu* TForm1::AddMenu(const char* name, const char* caption, void (TForm1::*titleClick)()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    if (titleClick) {
+        connect(menu, &QMenu::aboutToShow, this, titleClick);
+        MenuTitleClicks.emplace_back(menu, titleClick);
+    }
+    return menu;
+}
 
-    MenuItemEdit = addMenu("MenuItemEdit", "&Edit");
-    MenuItemCopy = AddEntry(MenuItemEdit, ActionCopy, "MenuItemCopy");
-    MenuItemPaste = AddEntry(MenuItemEdit, ActionPaste, "MenuItemPaste");
-    MenuItemEdit->addSeparator()->setObjectName(QStringLiteral("MenuItem37"));
-    MenuItemRotateRight = AddEntry(MenuItemEdit, ActionRotateRight, "MenuItemRotateRight");
-    MenuItemRotateLeft = AddEntry(MenuItemEdit, ActionRotateLeft, "MenuItemRotateLeft");
-
-    MenuItemSelectArea = addMenu("MenuItemSelectArea", "&Select Area");
-    AddEntry(MenuItemSelectArea, ActionAspectRatioNone, "MenuItem11");
-    AddEntry(MenuItemSelectArea, ActionSelectAreaFree, "MenuItem21");
-
-    MenuItemMake = addMenu("MenuItemMake", "&Make");
-    AddEntry(MenuItemMake, ActionMakeNoEffect, "MenuItem13");
-    AddEntry(MenuItemMake, ActionMakeMonochrome, "MenuItem2");
-    AddEntry(MenuItemMake, ActionMakeNegative, "MenuItem5");
-    AddEntry(MenuItemMake, ActionMakeRigid, "MenuItem7");
-    AddEntry(MenuItemMake, ActionMakeVividExample1, "MenuItem6");
-    AddEntry(MenuItemMake, ActionMakeGunya, "MenuItem10");
-
-    MenuItemView = addMenu("MenuItemView", "&View");
-    AddEntry(MenuItemView, ActionViewNone, "MenuItem14");
-    AddEntry(MenuItemView, ActionViewDarkFrame, "MenuItem8");
-    AddEntry(MenuItemView, ActionViewWhiteFrame, "MenuItem9");
-
-    connect(MenuItemFile, &QMenu::aboutToShow, this, &TForm1::MenuItemFileClick);
-    connect(MenuItemEdit, &QMenu::aboutToShow, this, &TForm1::MenuItemEditClick);
-    connect(MenuItemMake, &QMenu::aboutToShow, this, &TForm1::MenuItemMakeClick);
+TMenuItem* TForm1::AddEntry(QMenu* menu, TAction* action, const char* name) {
+    for (const auto& [titled, titleClick] : MenuTitleClicks)
+        if (titled == menu) ShortcutMenus.emplace_back(action, titleClick);
+    // Owned by the menu, as its QAction is.
+    return new TMenuItem(*menu, *action, QString::fromLatin1(name));
 }
 
 void TForm1::BindShortcuts() {
-    for (TAction* action : {ActionOpen, ActionSave}) ShortcutMenus.emplace_back(action, &TForm1::MenuItemFileClick);
-    for (TAction* action : {ActionCopy, ActionPaste}) ShortcutMenus.emplace_back(action, &TForm1::MenuItemEditClick);
-    ShortcutMenus.emplace_back(ActionMakeNoEffect, &TForm1::MenuItemMakeClick);
+    // The one action without a menu entry.
+    Action_SwitchPage = AddAction({.Name = "Action_SwitchPage",
+                                   .Caption = "Action_SwitchPage",
+                                   .ShortCut = QKeySequence(Qt::SHIFT | Qt::Key_Space),
+                                   .OnExecute = &TForm1::Action_SwitchPageExecute});
 
     for (const auto& action : ActionList1.Actions()) {
         if (action->ShortCut.isEmpty()) continue;
@@ -209,27 +154,13 @@ void TForm1::FormCreate() {
     ColorDialog_BkgColor.Color = clWhite;
     ShowPage(TabSheetSrc);
 
-    MenuItemFile->setTitle(QStringLiteral("ファイル(&F)"));
-    ActionOpen->SetCaption(QStringLiteral("開く(&O)"));
-    ActionSave->SetCaption(QStringLiteral("保存(&S)"));
-    ActionExit->SetCaption(QStringLiteral("終了(&X)"));
-    MenuItemEdit->setTitle(QStringLiteral("編集(&E)"));
-    ActionCopy->SetCaption(QStringLiteral("コピー(&C)"));
-    ActionPaste->SetCaption(QStringLiteral("貼付け(&P)"));
-    ActionRotateRight->SetCaption(QStringLiteral("右回転(&R)"));
-    ActionRotateLeft->SetCaption(QStringLiteral("左回転(&L)"));
-    MenuItemSelectArea->setTitle(QStringLiteral("切出し枠(&S)"));
-    ActionSelectAreaFree->SetCaption(QStringLiteral("自由選択(&F)"));
-    MenuItemMake->setTitle(QStringLiteral("画像処理の実行(&M)"));
-    ActionMakeNoEffect->SetCaption(QStringLiteral("コピーするだけ"));
-    ActionMakeMonochrome->SetCaption(QStringLiteral("白黒(&M)"));
-    ActionMakeNegative->SetCaption(QStringLiteral("反転(&N)"));
-    ActionMakeRigid->SetCaption(QStringLiteral("くっきり(&R)"));
-    ActionMakeVividExample1->SetCaption(QStringLiteral("鮮やか(&V)"));
-    ActionMakeGunya->SetCaption(QStringLiteral("ぐにゃ(&G)"));
-    MenuItemView->setTitle(QStringLiteral("処理後の表示(&V)"));
-    ActionViewDarkFrame->SetCaption(QStringLiteral("周囲を暗くする(&D)"));
-    ActionViewWhiteFrame->SetCaption(QStringLiteral("周囲を白くする(&W)"));
+    // The captions, menu by menu from the left: each menu's title, then its
+    // actions' captions in the order of its entries.
+    SetFileMenuCaptions();
+    SetEditMenuCaptions();
+    SetSelectAreaMenuCaptions();
+    SetMakeMenuCaptions();
+    SetViewMenuCaptions();
 
     PageControl1->setTabText(PageControl1->indexOf(TabSheetSrc), QStringLiteral("処理前"));
     PageControl1->setTabText(PageControl1->indexOf(TabSheetDst), QStringLiteral("処理後"));
@@ -238,12 +169,12 @@ void TForm1::FormCreate() {
     resize(593, 446 + menuBar()->sizeHint().height());
 }
 
+// Releases the source picture, then the result. Left to the destructor,
+// the members would go in the opposite order.
 void TForm1::FormDestroy() {
     SrcBitmap.reset();
     DstBitmap.reset();
 }
-
-void TForm1::ActionExitExecute(TAction*) { QApplication::quit(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();

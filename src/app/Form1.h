@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/ui/Actions.h"
-#include "app/ui/MenuEntry.h"
+#include "app/ui/MenuItem.h"
 #include "app/ui/UserDialogs.h"
 #include "bitmap/Bitmap32.h"
 #include "processing/core/Effects.h"
@@ -46,9 +46,10 @@ public:
 
 // The main window: the document state, its controls, actions and menus, and
 // every command's handler. Its implementation is split by what it serves:
-// Form1.cpp builds the window and its action table, Form1File.cpp,
-// Form1Edit.cpp, Form1SelectArea.cpp, Form1Make.cpp and Form1View.cpp hold
-// the commands of those menus, and Form1Paint.cpp paints the two pages.
+// Form1.cpp builds the controls and binds the shortcuts, and runs start-up
+// and the end; Form1File.cpp, Form1Edit.cpp, Form1SelectArea.cpp,
+// Form1Make.cpp and Form1View.cpp each build their menu (actions, entries,
+// captions) beside its commands; Form1Paint.cpp paints the two pages.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -67,25 +68,44 @@ private:
     // The widget tests look at the document state and the controls.
     friend class TForm1Access;
 
+    // What an action of ActionList1 is built from.
+    struct TActionSpec {
+        const char* Name;
+        const char* Caption;  // as first built; start-up sets the Japanese one
+        QKeySequence ShortCut = {};
+        int Tag = 0;
+        int GroupIndex = 0;
+        bool Checked = false;
+        void (TForm1::*OnExecute)(TAction*) = nullptr;
+    };
+
     // Start-up and end.
     void BuildControls();
-    void BuildActions();
-    void BuildMenus();
     void BindShortcuts();
     void FormCreate();
     void FormDestroy();
-    void ActionExitExecute(TAction* sender);
+    // The parts the menus are built of: an action of ActionList1; a menu of
+    // the menu bar, whose titleClick (if any) runs when it opens and before
+    // the shortcut of any of its entries runs; an entry bound to an action.
+    TAction* AddAction(const TActionSpec& spec);
+    QMenu* AddMenu(const char* name, const char* caption, void (TForm1::*titleClick)() = nullptr);
+    TMenuItem* AddEntry(QMenu* menu, TAction* action, const char* name);
 
     // File menu.
+    void BuildFileMenu();
+    void SetFileMenuCaptions();
     void MenuItemFileClick();
     void ActionOpenExecute(TAction* sender);
     void ActionSaveExecute(TAction* sender);
+    void ActionExitExecute(TAction* sender);
     // Open's work once it has a name: chosen in the dialog or dropped.
     void OpenFile(const QString& name);
     // Accepts event when it offers a file to open, and gives that file.
     std::optional<QString> AcceptFileDrop(QDropEvent* event);
 
     // Edit menu.
+    void BuildEditMenu();
+    void SetEditMenuCaptions();
     void MenuItemEditClick();
     void ActionCopyExecute(TAction* sender);
     void ActionPasteExecute(TAction* sender);
@@ -94,13 +114,18 @@ private:
     void TurnSource(void (*turn)(TBitmap32&));
 
     // Select Area menu and the cut-out frame.
+    void BuildSelectAreaMenu();
+    void SetSelectAreaMenuCaptions();
     void ResetCutOut();
     void ActionSelectAreaFreeExecute(TAction* sender);
     void Shape_CutOutMouseDown(int32_t x, int32_t y);
     void Shape_CutOutMouseMove(int32_t x, int32_t y);
     void Shape_CutOutMouseUp(int32_t x, int32_t y);
 
-    // Make menu: the processing run.
+    // Make menu, one action and entry per effect of the effect table, and the
+    // processing run.
+    void BuildMakeMenu();
+    void SetMakeMenuCaptions();
     void MenuItemMakeClick();
     void ActionMakeExecute(TAction* sender);
     // resultPage holds the result page's repaint back; it is released when
@@ -115,6 +140,8 @@ private:
     int ProcessingResult() const;
 
     // View menu and page switching.
+    void BuildViewMenu();
+    void SetViewMenuCaptions();
     void ActionViewExecute(TAction* sender);
     void Action_SwitchPageExecute(TAction* sender);
     // What the result page shows: DstBitmap itself, or its framed copy,
@@ -164,12 +191,8 @@ private:
     TAction* ActionRotateRight = nullptr;
     TAction* ActionRotateLeft = nullptr;
     TAction* Action_SwitchPage = nullptr;
-    TAction* ActionMakeNoEffect = nullptr;
-    TAction* ActionMakeMonochrome = nullptr;
-    TAction* ActionMakeNegative = nullptr;
-    TAction* ActionMakeRigid = nullptr;
-    TAction* ActionMakeVividExample1 = nullptr;
-    TAction* ActionMakeGunya = nullptr;
+    // In the order of Effects().
+    std::vector<TAction*> MakeActions;
     TAction* ActionAspectRatioNone = nullptr;
     TAction* ActionSelectAreaFree = nullptr;
     TAction* ActionViewNone = nullptr;
@@ -187,7 +210,9 @@ private:
     TMenuItem* MenuItemRotateRight = nullptr;
     TMenuItem* MenuItemRotateLeft = nullptr;
 
-    // Which title's click handler runs before a shortcut of an action in its menu.
+    // The menus whose title has a click handler, and which title's click
+    // handler runs before a shortcut of an action in its menu.
+    std::vector<std::pair<QMenu*, void (TForm1::*)()>> MenuTitleClicks;
     std::vector<std::pair<TAction*, void (TForm1::*)()>> ShortcutMenus;
 };
 

@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTabWidget>
 
 #include "app/Form1.h"
@@ -12,6 +13,35 @@
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
+
+void TForm1::BuildEditMenu() {
+    ActionCopy = AddAction({.Name = "ActionCopy",
+                            .Caption = "&Copy",
+                            .ShortCut = QKeySequence(Qt::CTRL | Qt::Key_C),
+                            .OnExecute = &TForm1::ActionCopyExecute});
+    ActionPaste = AddAction({.Name = "ActionPaste",
+                             .Caption = "&Paste",
+                             .ShortCut = QKeySequence(Qt::CTRL | Qt::Key_V),
+                             .OnExecute = &TForm1::ActionPasteExecute});
+    ActionRotateRight = AddAction(
+        {.Name = "ActionRotateRight", .Caption = "Rotate Right", .OnExecute = &TForm1::ActionRotateRightExecute});
+    ActionRotateLeft = AddAction(
+        {.Name = "ActionRotateLeft", .Caption = "Rotate Left", .OnExecute = &TForm1::ActionRotateLeftExecute});
+    MenuItemEdit = AddMenu("MenuItemEdit", "&Edit", &TForm1::MenuItemEditClick);
+    MenuItemCopy = AddEntry(MenuItemEdit, ActionCopy, "MenuItemCopy");
+    MenuItemPaste = AddEntry(MenuItemEdit, ActionPaste, "MenuItemPaste");
+    MenuItemEdit->addSeparator()->setObjectName(QStringLiteral("MenuItem37"));
+    MenuItemRotateRight = AddEntry(MenuItemEdit, ActionRotateRight, "MenuItemRotateRight");
+    MenuItemRotateLeft = AddEntry(MenuItemEdit, ActionRotateLeft, "MenuItemRotateLeft");
+}
+
+void TForm1::SetEditMenuCaptions() {
+    MenuItemEdit->setTitle(QStringLiteral("編集(&E)"));
+    ActionCopy->SetCaption(QStringLiteral("コピー(&C)"));
+    ActionPaste->SetCaption(QStringLiteral("貼付け(&P)"));
+    ActionRotateRight->SetCaption(QStringLiteral("右回転(&R)"));
+    ActionRotateLeft->SetCaption(QStringLiteral("左回転(&L)"));
+}
 
 void TForm1::MenuItemEditClick() {
     MenuItemCopy->SetEnabled(!DstBitmap->Empty());

@@ -1,13 +1,42 @@
+#include <QApplication>
 #include <QDropEvent>
+#include <QMenu>
 
 #include "app/Form1.h"
+#include "app/ui/DroppedFile.h"
+#include "bitmap/FilePath.h"
 #include "document/core/UprightJpeg.h"
 #include "document/ui/BusyCursor.h"
-#include "document/ui/DroppedFile.h"
-#include "document/ui/FilePath.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
+
+void TForm1::BuildFileMenu() {
+    ActionOpen = AddAction({.Name = "ActionOpen",
+                            .Caption = "&Open",
+                            .ShortCut = QKeySequence(Qt::CTRL | Qt::Key_O),
+                            .OnExecute = &TForm1::ActionOpenExecute});
+    ActionSave = AddAction({.Name = "ActionSave",
+                            .Caption = "&Save",
+                            .ShortCut = QKeySequence(Qt::CTRL | Qt::Key_S),
+                            .OnExecute = &TForm1::ActionSaveExecute});
+    ActionExit = AddAction({.Name = "ActionExit",
+                            .Caption = "E&xit",
+                            .ShortCut = QKeySequence(Qt::ALT | Qt::Key_F4),
+                            .OnExecute = &TForm1::ActionExitExecute});
+    MenuItemFile = AddMenu("MenuItemFile", "&File", &TForm1::MenuItemFileClick);
+    AddEntry(MenuItemFile, ActionOpen, "MenuItem1");
+    MenuItemSave = AddEntry(MenuItemFile, ActionSave, "MenuItemSave");
+    MenuItemFile->addSeparator()->setObjectName(QStringLiteral("MenuItem3"));
+    AddEntry(MenuItemFile, ActionExit, "MenuItem4");
+}
+
+void TForm1::SetFileMenuCaptions() {
+    MenuItemFile->setTitle(QStringLiteral("ファイル(&F)"));
+    ActionOpen->SetCaption(QStringLiteral("開く(&O)"));
+    ActionSave->SetCaption(QStringLiteral("保存(&S)"));
+    ActionExit->SetCaption(QStringLiteral("終了(&X)"));
+}
 
 void TForm1::MenuItemFileClick() { MenuItemSave->SetEnabled(!DstBitmap->Empty()); }
 
@@ -19,9 +48,9 @@ void TForm1::ActionOpenExecute(TAction*) {
 void TForm1::OpenFile(const QString& name) {
     // Both dialogs move to the chosen file before it is read, so the next
     // attempt starts there even when this read fails.
-    const TPathParts parts = SplitPath(name);
-    OpenDialog1.InitialDir = parts.Directory;
-    OpenDialog1.FileName = parts.FileName;
+    const TPathParts parts = SplitPath(name.toStdString());
+    OpenDialog1.InitialDir = QString::fromStdString(parts.Folder);
+    OpenDialog1.FileName = QString::fromStdString(parts.Name);
     SaveDialog1.InitialDir = OpenDialog1.InitialDir;
     SaveDialog1.FileName = OpenDialog1.FileName;
     {
@@ -69,5 +98,7 @@ void TForm1::ActionSaveExecute(TAction*) {
     SaveDialog1.FileName = *name;
     ViewedPicture().SaveToJpegFile(name->toStdString(), 90);
 }
+
+void TForm1::ActionExitExecute(TAction*) { QApplication::quit(); }
 
 }  // namespace gazou

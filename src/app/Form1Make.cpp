@@ -1,16 +1,39 @@
 #include <QCoreApplication>
 #include <QLayout>
+#include <QMenu>
 #include <QTabWidget>
 
 #include "app/Form1.h"
 #include "processing/core/OutputSize.h"
 #include "processing/ui/CancelDlg.h"
-#include "view/ui/CutOutShape.h"
 #include "view/ui/KeptStretch.h"
 #include "view/ui/PaintBox.h"
 #include "view/ui/RepaintHold.h"
+#include "view/ui/Shape.h"
 
 namespace gazou {
+
+// One action and entry per row of the effect table, in its order; the
+// action's Tag is the effect's tag.
+void TForm1::BuildMakeMenu() {
+    MenuItemMake = AddMenu("MenuItemMake", "&Make", &TForm1::MenuItemMakeClick);
+    for (const TEffect& effect : Effects()) {
+        TAction* action =
+            AddAction({.Name = effect.ActionName,
+                       .Caption = effect.StoredCaption,
+                       .ShortCut = QKeySequence(QString::fromLatin1(effect.ShortCut), QKeySequence::PortableText),
+                       .Tag = effect.Tag,
+                       .OnExecute = &TForm1::ActionMakeExecute});
+        MakeActions.push_back(action);
+        AddEntry(MenuItemMake, action, effect.MenuItemName);
+    }
+}
+
+void TForm1::SetMakeMenuCaptions() {
+    MenuItemMake->setTitle(QStringLiteral("画像処理の実行(&M)"));
+    const std::span<const TEffect> effects = Effects();
+    for (size_t i = 0; i < effects.size(); ++i) MakeActions[i]->SetCaption(QString::fromUtf8(effects[i].Caption));
+}
 
 void TForm1::MenuItemMakeClick() {
     const QList<QAction*> entries = MenuItemMake->actions();

@@ -1,6 +1,6 @@
 #include "app/Form1.h"
 #include "bitmap/FitRect.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {

@@ -1,10 +1,34 @@
+#include <QMenu>
+
 #include "app/Form1.h"
 #include "bitmap/FitRect.h"
 #include "view/core/CutOutDrag.h"
-#include "view/ui/CutOutShape.h"
 #include "view/ui/PaintBox.h"
+#include "view/ui/Shape.h"
 
 namespace gazou {
+
+// Radio-style choices: checking one action of group 200 unchecks the other.
+void TForm1::BuildSelectAreaMenu() {
+    ActionAspectRatioNone = AddAction({.Name = "ActionAspectRatioNone",
+                                       .Caption = "(none)",
+                                       .GroupIndex = 200,
+                                       .Checked = true,
+                                       .OnExecute = &TForm1::ActionSelectAreaFreeExecute});
+    ActionSelectAreaFree = AddAction({.Name = "ActionSelectAreaFree",
+                                      .Caption = "&Square",
+                                      .GroupIndex = 200,
+                                      .OnExecute = &TForm1::ActionSelectAreaFreeExecute});
+    MenuItemSelectArea = AddMenu("MenuItemSelectArea", "&Select Area");
+    AddEntry(MenuItemSelectArea, ActionAspectRatioNone, "MenuItem11");
+    AddEntry(MenuItemSelectArea, ActionSelectAreaFree, "MenuItem21");
+}
+
+// "(none)" keeps its English caption.
+void TForm1::SetSelectAreaMenuCaptions() {
+    MenuItemSelectArea->setTitle(QStringLiteral("切出し枠(&S)"));
+    ActionSelectAreaFree->SetCaption(QStringLiteral("自由選択(&F)"));
+}
 
 void TForm1::ResetCutOut() {
     CutOutRect = kWholePicture;

@@ -1,9 +1,38 @@
+#include <QMenu>
 #include <QTabWidget>
 
 #include "app/Form1.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou {
+
+// Radio-style choices: checking one action of group 100 unchecks the others.
+void TForm1::BuildViewMenu() {
+    ActionViewNone = AddAction({.Name = "ActionViewNone",
+                                .Caption = "(none)",
+                                .GroupIndex = 100,
+                                .Checked = true,
+                                .OnExecute = &TForm1::ActionViewExecute});
+    ActionViewDarkFrame = AddAction({.Name = "ActionViewDarkFrame",
+                                     .Caption = "Dark Frame",
+                                     .GroupIndex = 100,
+                                     .OnExecute = &TForm1::ActionViewExecute});
+    ActionViewWhiteFrame = AddAction({.Name = "ActionViewWhiteFrame",
+                                      .Caption = "White Frame",
+                                      .GroupIndex = 100,
+                                      .OnExecute = &TForm1::ActionViewExecute});
+    MenuItemView = AddMenu("MenuItemView", "&View");
+    AddEntry(MenuItemView, ActionViewNone, "MenuItem14");
+    AddEntry(MenuItemView, ActionViewDarkFrame, "MenuItem8");
+    AddEntry(MenuItemView, ActionViewWhiteFrame, "MenuItem9");
+}
+
+// "(none)" keeps its English caption.
+void TForm1::SetViewMenuCaptions() {
+    MenuItemView->setTitle(QStringLiteral("処理後の表示(&V)"));
+    ActionViewDarkFrame->SetCaption(QStringLiteral("周囲を暗くする(&D)"));
+    ActionViewWhiteFrame->SetCaption(QStringLiteral("周囲を白くする(&W)"));
+}
 
 namespace {
 

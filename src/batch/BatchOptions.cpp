@@ -5,7 +5,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <span>
 #include <utility>
+
+#include "batch/ShownNames.h"
 
 namespace gazou {
 
@@ -19,13 +22,6 @@ struct TNamed {
     T Value;
 };
 
-// The effects of the Make menu under the names the command line gives them.
-constexpr std::array<TNamed<TEffectTag>, 6> kEffects{{{"copy", etNoEffect},
-                                                      {"monochrome", etMonochrome},
-                                                      {"negative", etNegative},
-                                                      {"rigid", etRigid},
-                                                      {"vivid", etVivid},
-                                                      {"gunya", etGunya}}};
 constexpr std::array<TNamed<TSurround>, 3> kFrames{
     {{"none", TSurround::None}, {"dark", TSurround::Dark}, {"white", TSurround::White}}};
 constexpr std::array<TNamed<TPictureTurn>, 3> kTurns{
@@ -45,6 +41,24 @@ std::string NameList(const std::array<TNamed<T>, N>& table) {
     return list;
 }
 
+// The effects of the Make menu go by the names of the effect table.
+std::optional<TEffectTag> EffectNamed(std::string_view name) {
+    for (const TEffect& effect : Effects())
+        if (effect.BatchName == name) return effect.Tag;
+    return std::nullopt;
+}
+
+// "copy, monochrome, ..." with separator between the names and lastSeparator before the last.
+std::string EffectNames(std::string_view separator, std::string_view lastSeparator) {
+    const std::span<const TEffect> effects = Effects();
+    std::string list;
+    for (size_t i = 0; i < effects.size(); ++i) {
+        if (i > 0) list += i + 1 == effects.size() ? lastSeparator : separator;
+        list += effects[i].BatchName;
+    }
+    return list;
+}
+
 std::optional<long double> ParseFraction(std::string_view text) {
     // A leading plus reads naturally in "-1,-1,+1,+1"; from_chars takes none.
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -57,7 +71,7 @@ std::optional<long double> ParseFraction(std::string_view text) {
 
 // A usage error names the option and the text it got.
 std::string Rejected(std::string_view option, std::string_view value, std::string_view expected) {
-    return std::string(option) + ": '" + std::string(value) + "' is not " + std::string(expected);
+    return std::string(option) + ": " + QuotedName(value) + " is not " + std::string(expected);
 }
 
 class TParser {
@@ -96,7 +110,7 @@ private:
     std::optional<std::string> ValueOf(const std::string& option, std::optional<std::string> attached) {
         if (attached) return attached;
         if (Next < Arguments.size()) return Arguments[Next++];
-        Fail("option '" + option + "' needs a value");
+        Fail("option " + QuotedName(option) + " needs a value");
         return std::nullopt;
     }
 
@@ -107,7 +121,7 @@ private:
         if (equals != std::string::npos) attached = argument.substr(equals + 1);
 
         if (name == "--help" || name == "--version" || name == "--force") {
-            if (attached) return Fail("option '" + name + "' takes no value");
+            if (attached) return Fail("option " + QuotedName(name) + " takes no value");
             if (name == "--help") Result.Command = TCommand::Help;
             if (name == "--version") Result.Command = TCommand::Version;
             if (name == "--force") Result.Options.Force = true;
@@ -116,18 +130,18 @@ private:
         static constexpr std::array<std::string_view, 7> kValued = {"--effect", "--frame", "--turn",   "--cut",
                                                                     "--fit",    "--quality", "--suffix"};
         if (std::find(kValued.begin(), kValued.end(), name) == kValued.end())
-            return Fail("unknown option '" + name + "'");
+            return Fail("unknown option " + QuotedName(name));
         if (const std::optional<std::string> value = ValueOf(name, attached)) TakeValue(name, *value);
     }
 
     void ShortOption(const std::string& argument) {
         const std::string name = argument.substr(0, 2);
         if (name == "-h") {
-            if (argument.size() > 2) return Fail("unknown option '" + argument + "'");
+            if (argument.size() > 2) return Fail("unknown option " + QuotedName(argument));
             Result.Command = TCommand::Help;
             return;
         }
-        if (name != "-o" && name != "-j") return Fail("unknown option '" + name + "'");
+        if (name != "-o" && name != "-j") return Fail("unknown option " + QuotedName(name));
         std::optional<std::string> attached;
         if (argument.size() > 2) attached = argument.substr(2);
         if (const std::optional<std::string> value = ValueOf(name, attached)) TakeValue(name, *value);
@@ -137,8 +151,8 @@ private:
         TBatchOptions& options = Result.Options;
         TPictureSteps& steps = options.Steps;
         if (name == "--effect") {
-            const auto effect = FindNamed(kEffects, value);
-            if (!effect) return Fail(Rejected(name, value, "one of " + NameList(kEffects)));
+            const auto effect = EffectNamed(value);
+            if (!effect) return Fail(Rejected(name, value, "one of " + EffectNames(", ", ", ")));
             steps.Effect = *effect;
         } else if (name == "--frame") {
             const auto frame = FindNamed(kFrames, value);
@@ -218,11 +232,12 @@ std::optional<int> ParseWholeNumber(std::string_view text, int lowest, int highe
     return value;
 }
 
-std::string_view HelpText() {
+std::string HelpText() {
+    const std::string defaultEffect = FindEffect(TPictureSteps().Effect)->BatchName;
     return R"(Usage: gazou-batch [options] INPUT.jpg... (-o OUTDIR | --suffix TEXT)
 Runs one of gazou's effects on JPEG photos, each written as a new JPEG file.
 
-  --effect NAME     copy, monochrome, negative, rigid, vivid or gunya (default copy)
+  --effect NAME     )" + EffectNames(", ", " or ") + " (default " + defaultEffect + R"()
   --frame NAME      none, dark or white: the surround darkened or whitened (default none)
   --turn NAME       right, left or half: turn the picture before the effect
   --cut L,T,R,B     the part to process, as in the window's frame: -1 is the left

@@ -57,6 +57,6 @@ std::optional<TSize> ParseFit(std::string_view text);
 std::optional<int> ParseWholeNumber(std::string_view text, int lowest, int highest);
 
 // The text of --help.
-std::string_view HelpText();
+std::string HelpText();
 
 }  // namespace gazou

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <stdexcept>
+
 #include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
 #include "document/core/HalfTurn.h"
@@ -43,18 +45,14 @@ void CutAndFit(TBitmap32& picture, const TPictureSteps& steps) {
     // The window's buffer stays Empty when refused; here that would pass for
     // an empty cut-out, so a refused buffer is an error of its own.
     if (result.Empty() && size.Width > 0 && size.Height > 0) {
-        const std::string dimensions = std::to_string(size.Width) + " x " + std::to_string(size.Height);
-        throw TBitmapError(FitsPixelLimit(size.Width, size.Height)
-                               ? "Out of memory for a picture of " + dimensions + " pixels"
-                               : "Picture too large: " + dimensions + " pixels");
+        if (!FitsPixelLimit(size.Width, size.Height)) throw PictureTooLarge(size.Width, size.Height);
+        throw TBitmapError(kOutOfMemory);
     }
     result.CopyFrom(picture, source);
     picture.TakeOver(result);
 }
 
 }  // namespace
-
-void LoadPicture(const std::string& fileName, TBitmap32& picture) { LoadJpegFileUpright(fileName, picture); }
 
 bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow) {
     Turn(picture, steps.Turn);
@@ -85,17 +83,17 @@ TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, con
     std::vector<uint8_t> bytes;
     {
         TBitmap32 picture;
-        LoadPicture(job.Input, picture);
+        LoadJpegFileUpright(job.Input, picture);
         if (!MakeResult(picture, options.Steps, onRow)) return TFileOutcome::Stopped;
-        if (picture.Empty()) throw TBitmapError("Save Failure: DstBitmap is Empty");
+        if (picture.Empty()) throw std::runtime_error("Save Failure: DstBitmap is Empty");
         bytes = EncodeJpeg(picture, options.Quality);
     }
     // The outputs were checked before the run; a link made since then to an
     // input must not lead the write there.
     if (IsOneOf(job.Output, inputs))
-        throw TBitmapError("\"" + job.Output + "\" would be written over an input");
+        throw std::runtime_error("\"" + job.Output + "\" would be written over an input");
     if (options.Force)
-        ReplaceFileAtomically(job.Output, bytes);
+        ReplaceEntryAtomically(job.Output, bytes);
     else
         CreateFileAtomically(job.Output, bytes);
     return TFileOutcome::Written;

@@ -10,10 +10,6 @@
 
 namespace gazou {
 
-// Opens a JPEG file as the window's Open does, with the same loader and
-// limits, upright as its EXIF orientation tag says.
-void LoadPicture(const std::string& fileName, TBitmap32& picture);
-
 // Makes of an opened picture, in place, what the window's Save would write
 // after the same commands: turned, cut, fitted (or kept at the cut's full
 // size), processed by the effect and framed. A cut that covers no whole
@@ -26,7 +22,9 @@ enum class TFileOutcome { Written, Stopped };
 
 // Reads job.Input, makes its result and writes it as JPEG to job.Output in
 // one atomic step: a new file only, or with force replacing an existing one,
-// but never one of inputs. A failure raises an exception carrying the
+// but never one of inputs. A symbolic link of the output's name is never
+// followed: without force it counts as an existing output, with force the
+// link itself is replaced. A failure raises an exception carrying the
 // window's message for it (TFileExistsError for an existing output without
 // force); nothing is then written. A stop through onRow writes nothing.
 TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, const std::vector<TFileId>& inputs,

@@ -7,22 +7,21 @@
 #include <utility>
 
 #include "batch/OutputNames.h"
+#include "batch/ShownNames.h"
+#include "bitmap/FilePath.h"
 
 namespace gazou {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 // Two outputs are one file when their folders are one folder and their names
 // are equal; a folder that does not exist stands for itself by its text.
 std::pair<std::string, std::string> PlaceOf(const std::string& output) {
-    const size_t slash = output.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+    const TPathParts parts = SplitPath(output);
+    const std::string folder = parts.Folder.empty() ? "." : parts.Folder;
     const std::optional<TFileId> id = FileIdOf(folder);
     const std::string folderKey = id ? std::to_string(id->Device) + ":" + std::to_string(id->Inode) : "?" + folder;
-    return {folderKey, name};
+    return {folderKey, parts.Name};
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ TBatchPlan PlanBatch(const TBatchOptions& options) {
     if (options.OutputFolder) {
         struct stat info {};
         if (::stat(options.OutputFolder->c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            plan.Error = "-o: " + Quoted(*options.OutputFolder) + " is not a folder";
+            plan.Error = "-o: " + QuotedName(*options.OutputFolder) + " is not a folder";
             return plan;
         }
     }
@@ -61,14 +60,14 @@ TBatchPlan PlanBatch(const TBatchOptions& options) {
             const auto overwritten = std::find_if(inputFiles.begin(), inputFiles.end(),
                                                   [&](const auto& file) { return file.first == *id; });
             if (overwritten != inputFiles.end()) {
-                plan.Error = Quoted(job.Output) + " would be written over the input " + Quoted(*overwritten->second);
+                plan.Error = QuotedName(job.Output) + " would be written over the input " + QuotedName(*overwritten->second);
                 return plan;
             }
         }
         const auto [place, fresh] = writtenBy.emplace(PlaceOf(job.Output), &input);
         if (!fresh) {
-            plan.Error = Quoted(*place->second) + " and " + Quoted(input) + " would both be written to " +
-                         Quoted(job.Output);
+            plan.Error = QuotedName(*place->second) + " and " + QuotedName(input) + " would both be written to " +
+                         QuotedName(job.Output);
             return plan;
         }
         plan.Jobs.push_back(std::move(job));

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "batch/BatchPipeline.h"
+#include "batch/MemoryBudget.h"
+#include "bitmap/BitmapError.h"
 #include "bitmap/FileBytes.h"
 
 namespace gazou {
@@ -30,13 +32,17 @@ struct TEvent {
 
 class TRun {
 public:
-    TRun(const TBatchPlan& plan, const TBatchOptions& options, const TStopRequests& stop)
-        : Plan(plan), Options(options), Stop(stop) {}
+    TRun(const TBatchPlan& plan, const TBatchOptions& options, const TStopRequests& stop, uint64_t memoryBudget,
+         bool alone)
+        : Plan(plan), Options(options), Stop(stop), Gate(memoryBudget), Alone(alone) {}
 
     void Work() {
         while (Stop.Level() == TStopLevel::None) {
             const size_t job = NextJob.fetch_add(1);
             if (job >= Plan.Jobs.size()) break;
+            const TMemoryGate::TPass pass =
+                Gate.Enter(NeedOf(Plan.Jobs[job]), [this] { return Stop.Level() != TStopLevel::None; });
+            if (!pass.Admitted()) break;
             Post({TEvent::TKind::Started, job, {}});
             Post(RunJob(job));
         }
@@ -51,6 +57,14 @@ public:
     }
 
 private:
+    // A lone worker always runs, so its files are not looked at twice. A file
+    // whose header cannot be read fails at once when it is opened.
+    uint64_t NeedOf(const TBatchJob& job) const {
+        if (Alone) return 0;
+        const std::optional<TJpegFrame> frame = ReadJpegFrame(job.Input);
+        return frame ? MemoryNeed(*frame, Options.Steps) : kWorkerBytes;
+    }
+
     TEvent RunJob(size_t job) {
         try {
             const TFileOutcome outcome = ProcessFile(Plan.Jobs[job], Options, Plan.InputFiles, [this](int32_t) {
@@ -60,7 +74,7 @@ private:
         } catch (const TFileExistsError& error) {
             return {TEvent::TKind::Failed, job, std::string(error.what()) + " (--force replaces it)"};
         } catch (const std::bad_alloc&) {
-            return {TEvent::TKind::Failed, job, "Out of memory"};
+            return {TEvent::TKind::Failed, job, kOutOfMemory};
         } catch (const std::exception& error) {
             return {TEvent::TKind::Failed, job, error.what()};
         }
@@ -77,6 +91,8 @@ private:
     const TBatchPlan& Plan;
     const TBatchOptions& Options;
     const TStopRequests& Stop;
+    TMemoryGate Gate;
+    const bool Alone;
     std::atomic<size_t> NextJob{0};
     std::mutex Lock;
     std::condition_variable Changed;
@@ -85,12 +101,12 @@ private:
 
 }  // namespace
 
-TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int workers, const TStopRequests& stop,
-                   TConsoleReport& report) {
+TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int workers, uint64_t memoryBudget,
+                   const TStopRequests& stop, TConsoleReport& report) {
     const auto start = std::chrono::steady_clock::now();
     TProgress progress;
     progress.Total = plan.Jobs.size();
-    TRun run(plan, options, stop);
+    TRun run(plan, options, stop, memoryBudget, workers == 1);
     std::vector<std::jthread> threads;
     for (int i = 0; i < workers; ++i) {
         try {
@@ -110,7 +126,7 @@ TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int wor
                 case TEvent::TKind::Failed:
                     ++progress.Done;
                     ++progress.Failed;
-                    report.FileFailed(plan.Jobs[event.Job].Input, event.Message);
+                    report.FileFailed(plan.Jobs[event.Job], event.Message);
                     break;
                 case TEvent::TKind::Abandoned: break;
                 case TEvent::TKind::WorkerDone: --running; break;

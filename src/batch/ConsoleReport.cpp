@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "batch/ShownNames.h"
+
 namespace gazou {
 
 namespace {
@@ -28,14 +30,19 @@ void TConsoleReport::ClearLine() {
 
 void TConsoleReport::Update(const TProgress& progress) {
     if (!Terminal) return;
-    std::fputs(("\r" + ProgressLine(progress, Columns()) + "\x1b[K").c_str(), Stream);
+    TProgress shown = progress;
+    shown.Current = ShownName(progress.Current);
+    const std::string line = ProgressLine(shown, Columns());
+    std::fprintf(Stream, "\r%s\x1b[K", line.c_str());
     std::fflush(Stream);
     LineShown = true;
 }
 
-void TConsoleReport::FileFailed(const std::string& input, const std::string& message) {
+void TConsoleReport::FileFailed(const TBatchJob& job, const std::string& message) {
     ClearLine();
-    std::fputs(("gazou-batch: " + input + ": " + message + "\n").c_str(), Stream);
+    const std::string line =
+        "gazou-batch: " + ShownName(job.Input) + ": " + ShownMessage(message, {job.Input, job.Output}) + "\n";
+    std::fputs(line.c_str(), Stream);
     std::fflush(Stream);
 }
 

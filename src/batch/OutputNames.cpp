@@ -5,6 +5,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "bitmap/FilePath.h"
+
 namespace gazou {
 
 namespace {
@@ -21,16 +23,15 @@ bool IsJpegExtension(std::string_view extension) {
 
 std::string OutputFileName(const std::string& input, const std::optional<std::string>& folder,
                            const std::string& suffix) {
-    const size_t slash = input.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string name = input.substr(nameStart);
+    const TPathParts parts = SplitPath(input);
+    const std::string& name = parts.Name;
     // A dot that starts the name belongs to it (".hidden"), not to an extension.
     const size_t dot = name.rfind('.');
     const bool hasExtension = dot != std::string::npos && dot > 0;
     const std::string stem = hasExtension ? name.substr(0, dot) : name;
     const std::string extension = hasExtension && IsJpegExtension(name.substr(dot)) ? name.substr(dot) : ".jpg";
 
-    std::string directory = input.substr(0, nameStart);
+    std::string directory = parts.Folder;
     if (folder) {
         directory = *folder;
         if (!directory.ends_with('/')) directory += '/';

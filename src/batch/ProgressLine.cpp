@@ -8,7 +8,11 @@ namespace gazou {
 
 namespace {
 
-std::string TwoDigits(long long value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string TwoDigits(long long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02lld", value);
+    return text;
+}
 
 std::string Rate(double filesPerSecond) {
     char text[32];

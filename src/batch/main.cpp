@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "batch/AvailableMemory.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchPlan.h"
 #include "batch/BatchRunner.h"
 #include "batch/ConsoleReport.h"
+#include "batch/MemoryBudget.h"
 #include "batch/StopRequests.h"
 
 namespace {
@@ -37,7 +39,8 @@ int Run(const gazou::TBatchOptions& options) {
 
     const gazou::TStopRequests stop;
     gazou::TConsoleReport report(stderr, ::isatty(STDERR_FILENO) == 1);
-    const gazou::TProgress progress = gazou::RunBatch(plan, options, workers, stop, report);
+    const uint64_t budget = gazou::BatchMemoryBudget(gazou::AvailableMemory());
+    const gazou::TProgress progress = gazou::RunBatch(plan, options, workers, budget, stop, report);
     const bool interrupted = stop.Signal() != 0;
     report.Finished(progress, interrupted);
     if (interrupted) stop.EndBySignal();
@@ -49,7 +52,7 @@ int Run(const gazou::TBatchOptions& options) {
 int main(int argc, char** argv) {
     const gazou::TCommandLine line = gazou::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     switch (line.Command) {
-        case gazou::TCommand::Help: std::fputs(gazou::HelpText().data(), stdout); return 0;
+        case gazou::TCommand::Help: std::fputs(gazou::HelpText().c_str(), stdout); return 0;
         case gazou::TCommand::Version: std::puts("gazou-batch " GAZOU_VERSION); return 0;
         case gazou::TCommand::UsageError: return UsageError(line.Error);
         case gazou::TCommand::Run: break;

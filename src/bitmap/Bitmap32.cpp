@@ -3,24 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <string>
 
 #include "bitmap/PixelMemory.h"
 #include "bitmap/PixelWord.h"
 #include "bitmap/Stretch.h"
 
 namespace gazou {
-
-bool FitsPixelLimit(int64_t width, int64_t height) {
-    if (width < 0 || height < 0) return false;
-    if (width == 0 || height == 0) return true;
-    // width * height * 4 < 2^31, rearranged so that nothing overflows.
-    return width <= (kMaxPixelBytes - 1) / 4 / height;
-}
-
-TBitmapError PictureTooLarge(int64_t width, int64_t height) {
-    return TBitmapError("Picture too large: " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
-}
 
 namespace {
 
@@ -53,9 +41,9 @@ public:
         // Writing into the pixels being read would feed written pixels back in.
         if (&source == &Owner) {
             const auto before = source.Clone();
-            StretchRect(*before, sourceRect, Owner, destRect);
+            StretchRect(before->Rows(), sourceRect, Owner.Rows(), destRect);
         } else {
-            StretchRect(source, sourceRect, Owner, destRect);
+            StretchRect(source.Rows(), sourceRect, Owner.Rows(), destRect);
         }
         Owner.MarkChanged();
     }

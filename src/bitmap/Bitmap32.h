@@ -3,25 +3,15 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "bitmap/BitmapError.h"
 #include "bitmap/DrawingSurface.h"
+#include "bitmap/PixelLimit.h"
+#include "bitmap/PixelRows.h"
 #include "bitmap/Rect.h"
 
 namespace gazou {
-
-// Raised by the pixel buffer's operations; the message is shown to the user as it stands.
-class TBitmapError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A picture's pixel memory may not reach 2^31 bytes: offsets are 32-bit signed.
-inline constexpr int64_t kMaxPixelBytes = int64_t{1} << 31;
-bool FitsPixelLimit(int64_t width, int64_t height);
-// The error for a picture refused for its size: "Picture too large: W x H pixels".
-TBitmapError PictureTooLarge(int64_t width, int64_t height);
 
 // Gives a picture's pixel memory back to the pool it came from.
 struct TPixelRelease {
@@ -52,6 +42,11 @@ public:
     uint8_t* PixelPtr(int32_t x, int32_t y) const {
         if (Empty()) return nullptr;
         return Bits + 4 * (static_cast<int64_t>(Width) * (Height - 1 - y) + x);
+    }
+    // The same pixels as rows from the top; no rows when Empty.
+    TPixelRows Rows() const {
+        if (Empty()) return {};
+        return {PixelPtr(0, 0), -4 * static_cast<ptrdiff_t>(Width), Width, Height};
     }
 
     void Clear();

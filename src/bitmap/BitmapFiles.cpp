@@ -39,6 +39,6 @@ void TBitmap32::SaveToJpegFile(const std::string& fileName, uint8_t quality) con
 
 void TBitmap32::LoadFromStream(std::istream& stream) { DecodeJpeg(ReadRest(stream), *this); }
 
-void TBitmap32::LoadFromFile(const std::string& fileName) { DecodeJpeg(ReadWholeFile(fileName), *this); }
+void TBitmap32::LoadFromFile(const std::string& fileName) { DecodeJpegFile(fileName, *this); }
 
 }  // namespace gazou

@@ -7,18 +7,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
-#include "bitmap/Bitmap32.h"
 #include "bitmap/FileDescriptor.h"
 #include "bitmap/FileReplaceRoutes.h"
 
 namespace gazou {
 
 namespace {
-
-[[noreturn]] void Fail(const char* what, const std::string& fileName) {
-    throw TBitmapError(std::string(what) + " \"" + fileName + "\"");
-}
 
 // The file that a symbolic link leads to, so that replacing it keeps the link;
 // any other name (and a dangling link) stands for itself.
@@ -32,27 +28,33 @@ std::string ReplacedPath(const std::string& fileName) {
 
 }  // namespace
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
+TOpenFile OpenRegularFile(const std::string& fileName) {
     // O_NONBLOCK: opening a named pipe would otherwise wait for a writer.
     TFileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        Fail("Unable to open file", fileName);
+        FailOnFile("Unable to open file", fileName);
     // Plain blocking reads from here on, also on file systems that would pass
     // O_NONBLOCK on to their server.
     const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) Fail("Unable to open file", fileName);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        FailOnFile("Unable to open file", fileName);
+    return {std::move(file), static_cast<int64_t>(info.st_size)};
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
+    const TOpenFile opened = OpenRegularFile(fileName);
     std::vector<uint8_t> bytes;
     size_t used = 0;
     // One byte more than its size, so that reaching the end takes no second allocation.
-    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    bytes.resize(static_cast<size_t>(opened.Size) + 1);
     for (;;) {
         if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t count = ::read(file.Get(), bytes.data() + used, bytes.size() - used);
+        const ssize_t count = ::read(opened.File.Get(), bytes.data() + used, bytes.size() - used);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
-            Fail("Unable to read file", fileName);
+            FailOnFile("Unable to read file", fileName);
         }
         used += static_cast<size_t>(count);
     }
@@ -66,8 +68,18 @@ void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_
     // of that name (or behind that link) stays as it is. stat opens nothing,
     // so a pipe cannot make this wait.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) Fail("Unable to create file", fileName);
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        FailOnFile("Unable to create file", fileName);
     if (!ReplaceThroughUnnamedFile(target, fileName, bytes)) ReplaceThroughNamedFile(target, fileName, bytes);
+}
+
+void ReplaceEntryAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+    // lstat: the name itself, whatever a link of that name leads to. Both
+    // routes put the new file in place by rename, which replaces the entry.
+    struct stat existing {};
+    if (::lstat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
+        FailOnFile("Unable to create file", fileName);
+    if (!ReplaceThroughUnnamedFile(fileName, fileName, bytes)) ReplaceThroughNamedFile(fileName, fileName, bytes);
 }
 
 void CreateFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace gazou {
 
 // An open file descriptor, closed with its owner.
@@ -13,6 +15,11 @@ public:
     }
     TFileDescriptor(const TFileDescriptor&) = delete;
     TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    TFileDescriptor(TFileDescriptor&& other) noexcept : Fd(other.Fd) { other.Fd = -1; }
+    TFileDescriptor& operator=(TFileDescriptor&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.Fd, -1));
+        return *this;
+    }
 
     int Get() const { return Fd; }
     bool Valid() const { return Fd >= 0; }

@@ -6,20 +6,17 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <random>
 
-#include "bitmap/Bitmap32.h"
 #include "bitmap/FileDescriptor.h"
+#include "bitmap/FileError.h"
+#include "bitmap/FilePath.h"
+#include "bitmap/TemporaryNames.h"
 
 namespace gazou {
 
 namespace {
 
 constexpr int kNameAttempts = 100;
-
-[[noreturn]] void Fail(const char* what, const std::string& shownName) {
-    throw TBitmapError(std::string(what) + " \"" + shownName + "\"");
-}
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -39,47 +36,32 @@ bool WriteToDisk(int fd, const std::vector<uint8_t>& bytes) {
     return WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 // The new file takes the permissions of the regular file it replaces; a file
 // made with mode 0666 already has those of any new file (the process umask
-// and a default ACL shape them).
+// and a default ACL shape them), and so has one that replaces a link.
 bool TakeOverPermissions(int fd, const std::string& target) {
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return true;
+    if (::lstat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return true;
     return ::fchmod(fd, existing.st_mode & 07777) == 0;
 }
 
-// Names ".NAME.XXXXXX" beside target, a new one on every call.
-class TTemporaryNames {
-public:
-    explicit TTemporaryNames(const std::string& target)
-        : Prefix(FolderOf(target) + "." + target.substr(FolderOf(target).size()) + "."),
-          Random(std::random_device{}()) {}
-    std::string Next() {
-        static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
-        std::string name = Prefix;
-        for (int i = 0; i < 6; ++i) name += kLetters[letter(Random)];
-        return name;
-    }
-
-private:
-    std::string Prefix;
-    std::mt19937 Random;
-};
+TTemporaryNames TemporaryNamesFor(const std::string& target) {
+    const TPathParts parts = SplitPath(target);
+    return TTemporaryNames(parts.Folder, parts.Name);
+}
 
 // A new named file, removed again unless it was renamed.
 class TTemporaryFile {
 public:
     explicit TTemporaryFile(const std::string& target) : Fd(-1) {
-        TTemporaryNames names(target);
+        // Only here can a killed save leave a file behind, so here the
+        // remains of earlier ones are cleared away.
+        RemoveStaleTemporariesUnlessDoneLately(SplitPath(target).Folder);
+        TTemporaryNames names = TemporaryNamesFor(target);
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             std::string candidate = names.Next();
-            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            // O_EXCL already refuses any existing entry, a link included.
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 Path = std::move(candidate);
                 Fd.Reset(fd);
@@ -122,7 +104,7 @@ private:
 // A file without a name in target's folder; not valid where the file system
 // or kernel cannot make one.
 TFileDescriptor OpenUnnamedFile(const std::string& target) {
-    const std::string folder = FolderOf(target);
+    const std::string folder = SplitPath(target).Folder;
     return TFileDescriptor(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
 }
 
@@ -135,21 +117,21 @@ bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& sho
                                const std::vector<uint8_t>& bytes) {
     const TFileDescriptor file = OpenUnnamedFile(target);
     if (!file.Valid()) return false;
-    if (!TakeOverPermissions(file.Get(), target)) Fail("Unable to create file", shownName);
-    if (!WriteToDisk(file.Get(), bytes)) Fail("Unable to write file", shownName);
+    if (!TakeOverPermissions(file.Get(), target)) FailOnFile("Unable to create file", shownName);
+    if (!WriteToDisk(file.Get(), bytes)) FailOnFile("Unable to write file", shownName);
     // The data is on disk (fsync), so closing the file later cannot lose any.
     const std::string self = OwnPath(file);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
     if (errno != EEXIST) return false;
     // A name cannot be linked over an existing file, so the file gets a
     // temporary name that the very next call renames over target.
-    TTemporaryNames names(target);
+    TTemporaryNames names = TemporaryNamesFor(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string temporary = names.Next();
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
             ::unlink(temporary.c_str());
-            Fail("Unable to create file", shownName);
+            FailOnFile("Unable to create file", shownName);
         }
         if (errno != EEXIST) return false;
     }
@@ -159,18 +141,18 @@ bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& sho
 void ReplaceThroughNamedFile(const std::string& target, const std::string& shownName,
                              const std::vector<uint8_t>& bytes) {
     TTemporaryFile temporary(target);
-    if (!temporary.Created()) Fail("Unable to create file", shownName);
+    if (!temporary.Created()) FailOnFile("Unable to create file", shownName);
     TFileDescriptor& file = temporary.File();
-    if (!TakeOverPermissions(file.Get(), target)) Fail("Unable to create file", shownName);
-    if (!WriteToDisk(file.Get(), bytes) || !file.Close()) Fail("Unable to write file", shownName);
-    if (!temporary.RenameTo(target)) Fail("Unable to create file", shownName);
+    if (!TakeOverPermissions(file.Get(), target)) FailOnFile("Unable to create file", shownName);
+    if (!WriteToDisk(file.Get(), bytes) || !file.Close()) FailOnFile("Unable to write file", shownName);
+    if (!temporary.RenameTo(target)) FailOnFile("Unable to create file", shownName);
 }
 
 TCreateOutcome CreateThroughUnnamedFile(const std::string& target, const std::string& shownName,
                                         const std::vector<uint8_t>& bytes) {
     const TFileDescriptor file = OpenUnnamedFile(target);
     if (!file.Valid()) return TCreateOutcome::Unsupported;
-    if (!WriteToDisk(file.Get(), bytes)) Fail("Unable to write file", shownName);
+    if (!WriteToDisk(file.Get(), bytes)) FailOnFile("Unable to write file", shownName);
     // linkat never replaces: a taken name, even a dangling link, is EEXIST.
     const std::string self = OwnPath(file);
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
@@ -181,12 +163,12 @@ TCreateOutcome CreateThroughUnnamedFile(const std::string& target, const std::st
 TCreateOutcome CreateThroughNamedFile(const std::string& target, const std::string& shownName,
                                       const std::vector<uint8_t>& bytes) {
     TTemporaryFile temporary(target);
-    if (!temporary.Created()) Fail("Unable to create file", shownName);
+    if (!temporary.Created()) FailOnFile("Unable to create file", shownName);
     TFileDescriptor& file = temporary.File();
-    if (!WriteToDisk(file.Get(), bytes) || !file.Close()) Fail("Unable to write file", shownName);
+    if (!WriteToDisk(file.Get(), bytes) || !file.Close()) FailOnFile("Unable to write file", shownName);
     const int error = temporary.RenameToFreeName(target);
     if (error == EEXIST) return TCreateOutcome::NameTaken;
-    if (error != 0) Fail("Unable to create file", shownName);
+    if (error != 0) FailOnFile("Unable to create file", shownName);
     return TCreateOutcome::Created;
 }
 

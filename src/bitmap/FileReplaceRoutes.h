@@ -10,7 +10,7 @@ namespace gazou {
 // path that is not a symbolic link), each all or nothing: target keeps its
 // old bytes until one rename replaces it. The new file gets the permissions
 // of the regular file it replaces, or those of a newly created file. Errors
-// raise TBitmapError naming shownName: "Unable to create file "NAME"" when
+// raise TFileError naming shownName: "Unable to create file "NAME"" when
 // the file cannot be made or put in place, "Unable to write file "NAME""
 // when writing fails.
 
@@ -23,8 +23,11 @@ namespace gazou {
 bool ReplaceThroughUnnamedFile(const std::string& target, const std::string& shownName,
                                const std::vector<uint8_t>& bytes);
 
-// Writes into a new file ".NAME.XXXXXX" beside target and renames it over
-// target; the file is removed again on any failure that the process lives through.
+// Writes into a new file beside target, named as TTemporaryNames says, and
+// renames it over target; the file is removed again on any failure that the
+// process lives through. A process killed meanwhile leaves it behind, so
+// this route first clears the folder of such remains of earlier saves
+// (RemoveStaleTemporariesUnlessDoneLately).
 void ReplaceThroughNamedFile(const std::string& target, const std::string& shownName,
                              const std::vector<uint8_t>& bytes);
 

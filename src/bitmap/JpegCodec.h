@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "bitmap/Bitmap32.h"
@@ -23,6 +25,19 @@ namespace gazou {
 //   exceeds ScanWorkBudget.
 // On any error picture keeps its pixels and TBitmapError is raised.
 void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits = {});
+
+// An APP1 or APP2 marker of a JPEG file, as a decode read it: EXIF and XMP
+// blocks (APP1), ICC profile chunks (APP2) and others.
+struct TJpegMarker {
+    int Code = 0;  // JPEG_APP0 + 1 or JPEG_APP0 + 2 (0xE1, 0xE2)
+    std::vector<uint8_t> Payload;  // what follows the marker's length
+};
+
+// A decode keeps APP1 and APP2 markers up to this many payload bytes
+// together (room for an EXIF block, an XMP packet and the largest ICC
+// profile, 255 chunks) and skips those beyond, so that a file of nothing but
+// markers cannot make it hold more.
+inline constexpr size_t kKeptMarkerBytes = size_t{32} << 20;
 
 struct TPictureSize {
     int32_t Width = 0;
@@ -49,6 +64,29 @@ public:
 // As DecodeJpeg, with the rows laid out as layout plans.
 void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout,
                 const TJpegLimits& limits = {});
+
+// As DecodeJpeg, reading the file fileName a piece at a time, so that memory
+// follows the picture, not the file (a small picture at the start of a file
+// of gigabytes costs no more than in a small file). The file is opened as
+// OpenRegularFile opens it and raises its errors, and "Unable to read file
+// "NAME"" when reading fails part way; a file of no bytes makes picture
+// Empty. With layout, the rows are laid out as it plans. With markers, it
+// receives the file's APP1 and APP2 markers in file order once the picture
+// is decoded (see kKeptMarkerBytes); on any error it is left as it was.
+void DecodeJpegFile(const std::string& fileName, TBitmap32& picture, TJpegRowLayout* layout = nullptr,
+                    std::vector<TJpegMarker>* markers = nullptr, const TJpegLimits& limits = {});
+
+// The picture a JPEG file's header declares, read without decoding it.
+struct TJpegFrame {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    // What the codec itself holds while it decodes the file: every
+    // coefficient of the picture when the file has more than one scan.
+    int64_t CodecBytes = 0;
+};
+// Nothing when the file cannot be opened as DecodeJpegFile opens it or its
+// header cannot be read.
+std::optional<TJpegFrame> ReadJpegFrame(const std::string& fileName);
 
 // Encodes a non-Empty picture as a baseline JFIF JPEG (YCbCr 4:2:0, standard
 // Huffman tables) with the codec's standard quality scaling; raises

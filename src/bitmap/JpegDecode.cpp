@@ -1,8 +1,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bitmap/BitmapError.h"
+#include "bitmap/FileError.h"
 #include "bitmap/JpegCodec.h"
 #include "bitmap/JpegErrors.h"
+#include "bitmap/JpegKeptMarkers.h"
+#include "bitmap/JpegSources.h"
 
 // After jpeglib.h (through JpegErrors.h): the codec's message codes.
 #include <jerror.h>
@@ -25,10 +29,12 @@ struct TDecoder {
     jpeg_decompress_struct Info;
     TJpegErrorJump Errors;
     TScanMeter Meter;
+    TJpegSource* Source;
+    TKeptMarkers* Kept;
     TJpegRowLayout* Layout;  // null: rows as stored
 };
 
-enum class TDecodeResult { Decoded, Failed, TooLarge };
+enum class TDecodeResult { Decoded, Failed, TooLarge, OutOfMemory };
 
 // Called before each piece of input the codec takes in (a row of blocks of a
 // scan, or the markers up to the next scan), so a new scan is charged before
@@ -111,12 +117,12 @@ void ReadLaidOutRows(jpeg_decompress_struct& info, bool cmyk, const TJpegRowLayo
 }
 
 // The payload of the first kept APP1 marker that holds an EXIF block; empty when none.
-std::span<const uint8_t> ExifBlock(const jpeg_decompress_struct& info) {
+std::span<const uint8_t> ExifBlock(const TKeptMarkers& kept) {
     static constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next)
-        if (marker->marker == JPEG_APP0 + 1 && marker->data_length >= sizeof kExifHeader &&
-            std::memcmp(marker->data, kExifHeader, sizeof kExifHeader) == 0)
-            return {marker->data, marker->data_length};
+    for (const TJpegMarker& marker : kept.Markers)
+        if (marker.Code == JPEG_APP0 + 1 && marker.Payload.size() >= sizeof kExifHeader &&
+            std::memcmp(marker.Payload.data(), kExifHeader, sizeof kExifHeader) == 0)
+            return marker.Payload;
     return {};
 }
 
@@ -126,15 +132,14 @@ bool IsMemoryRefusal(const jpeg_error_mgr& errors) {
 
 // Drives libjpeg; every codec error lands back at the setjmp. Between the
 // setjmp and any jump only plain C data lives in this frame.
-TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, const TJpegLimits& limits,
-                         TBitmap32& picture) {
+TDecodeResult RunDecoder(TDecoder& decoder, const TJpegLimits& limits, TBitmap32& picture) {
     jpeg_decompress_struct& info = decoder.Info;
     if (setjmp(decoder.Errors.Jump))
         return IsMemoryRefusal(decoder.Errors.Manager) ? TDecodeResult::TooLarge : TDecodeResult::Failed;
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    // A marker's payload is at most 65533 bytes: the whole EXIF block is kept.
-    if (decoder.Layout != nullptr) jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    decoder.Source->Attach(info);
+    info.client_data = decoder.Kept;
+    KeepMarkers(info);
     jpeg_read_header(&info, TRUE);
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
@@ -147,7 +152,7 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, c
     if (!FitsPixelLimit(info.output_width, info.output_height) || pixelBytes >= limits.MemoryBytes)
         return TDecodeResult::TooLarge;
     const TFrameClaim claim = ClaimOf(info);
-    if (!DataCanHoldFrame(claim, static_cast<int64_t>(info.src->bytes_in_buffer), limits))
+    if (!DataCanHoldFrame(claim, decoder.Source->BytesAhead(info), limits))
         return TDecodeResult::Failed;
     // The codec has no backing store: a multi-scan file whose coefficients
     // do not fit beside the pixels ends in JERR_NO_BACKING_STORE.
@@ -157,13 +162,15 @@ TDecodeResult RunDecoder(TDecoder& decoder, const std::vector<uint8_t>& bytes, c
     const auto width = static_cast<int32_t>(info.output_width);
     const auto height = static_cast<int32_t>(info.output_height);
     std::optional<TPictureSize> laidOut;
-    if (decoder.Layout != nullptr) laidOut = decoder.Layout->Plan(width, height, ExifBlock(info));
+    if (decoder.Layout != nullptr) laidOut = decoder.Layout->Plan(width, height, ExifBlock(*decoder.Kept));
     const TPictureSize size = laidOut.value_or(TPictureSize{width, height});
     // Every row is written by the codec below (a damaged file still yields
     // all its rows, or jumps to the error path and the buffer is dropped).
     picture.SetSizeForOverwrite(size.Width, size.Height);
-    // Memory for the pixels ran out: like SetSize, the result is an Empty picture.
-    if (picture.Empty()) return TDecodeResult::Decoded;
+    // Memory for the pixels was refused: the caller keeps the picture it had
+    // and hears why, rather than getting an Empty one that passes for a file
+    // of no bytes.
+    if (picture.Empty()) return TDecodeResult::OutOfMemory;
     jpeg_start_decompress(&info);
     if (laidOut)
         ReadLaidOutRows(info, cmyk, *decoder.Layout, picture);
@@ -180,39 +187,110 @@ struct TDecompressRelease {
     ~TDecompressRelease() { jpeg_destroy_decompress(&Info); }
 };
 
-void Decode(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout* layout,
+// Decodes a source that holds some bytes; the markers go to markers, when
+// given, only with the picture.
+void Decode(TJpegSource& source, TBitmap32& picture, TJpegRowLayout* layout, std::vector<TJpegMarker>* markers,
             const TJpegLimits& limits) {
-    if (bytes.empty()) {
-        picture.Clear();
-        return;
-    }
+    TKeptMarkers kept;
     TDecoder decoder{};
+    decoder.Source = &source;
+    decoder.Kept = &kept;
     decoder.Layout = layout;
     decoder.Info.err = PrepareErrorJump(decoder.Errors);
     decoder.Meter.Progress.progress_monitor = ChargeNewScan;
     const TDecompressRelease release{decoder.Info};
     TBitmap32 decoded;
-    switch (RunDecoder(decoder, bytes, limits, decoded)) {
+    switch (RunDecoder(decoder, limits, decoded)) {
         case TDecodeResult::Decoded:
             picture.TakeOver(decoded);
+            if (markers != nullptr) *markers = std::move(kept.Markers);
             return;
         case TDecodeResult::TooLarge:
             throw PictureTooLarge(decoder.Info.output_width, decoder.Info.output_height);
+        case TDecodeResult::OutOfMemory:
+            throw TBitmapError(kOutOfMemory);
         case TDecodeResult::Failed:
             break;
     }
     throw TBitmapError("JPEG error");
 }
 
+void DecodeBytes(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout* layout,
+                 const TJpegLimits& limits) {
+    if (bytes.empty()) {
+        picture.Clear();
+        return;
+    }
+    TMemoryJpegSource source(bytes);
+    Decode(source, picture, layout, nullptr, limits);
+}
+
+int64_t RoundUp(int64_t value, int64_t multiple) { return (value + multiple - 1) / multiple * multiple; }
+
+// Reads the header of the file behind source into frame. Between the
+// setjmp and any jump only plain C data lives in this frame.
+bool RunFrameReader(TDecoder& decoder, TJpegFrame& frame) {
+    jpeg_decompress_struct& info = decoder.Info;
+    if (setjmp(decoder.Errors.Jump)) return false;
+    jpeg_create_decompress(&info);
+    decoder.Source->Attach(info);
+    jpeg_read_header(&info, TRUE);
+    frame.Width = static_cast<int32_t>(info.image_width);
+    frame.Height = static_cast<int32_t>(info.image_height);
+    // The codec keeps a whole-picture coefficient array for a file of
+    // several scans, each component padded to whole MCUs, 64 coefficients
+    // of 2 bytes to a block.
+    if (jpeg_has_multiple_scans(&info))
+        for (int c = 0; c < info.num_components; ++c) {
+            const jpeg_component_info& component = info.comp_info[c];
+            const int64_t columns = RoundUp(component.width_in_blocks, component.h_samp_factor);
+            const int64_t rows = RoundUp(component.height_in_blocks, component.v_samp_factor);
+            frame.CodecBytes += columns * rows * static_cast<int64_t>(sizeof(JBLOCK));
+        }
+    return true;
+}
+
 }  // namespace
 
 void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits) {
-    Decode(bytes, picture, nullptr, limits);
+    DecodeBytes(bytes, picture, nullptr, limits);
 }
 
 void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, TJpegRowLayout& layout,
                 const TJpegLimits& limits) {
-    Decode(bytes, picture, &layout, limits);
+    DecodeBytes(bytes, picture, &layout, limits);
+}
+
+void DecodeJpegFile(const std::string& fileName, TBitmap32& picture, TJpegRowLayout* layout,
+                    std::vector<TJpegMarker>* markers, const TJpegLimits& limits) {
+    TFileJpegSource source(fileName);
+    if (source.Empty()) {
+        picture.Clear();
+        if (markers != nullptr) markers->clear();
+        return;
+    }
+    try {
+        Decode(source, picture, layout, markers, limits);
+    } catch (const TBitmapError&) {
+        if (source.ReadFailed()) FailOnFile("Unable to read file", fileName);
+        throw;
+    }
+}
+
+std::optional<TJpegFrame> ReadJpegFrame(const std::string& fileName) {
+    std::optional<TFileJpegSource> source;
+    try {
+        source.emplace(fileName);
+    } catch (const TFileError&) {
+        return std::nullopt;
+    }
+    TDecoder decoder{};
+    decoder.Source = &*source;
+    decoder.Info.err = PrepareErrorJump(decoder.Errors);
+    const TDecompressRelease release{decoder.Info};
+    TJpegFrame frame;
+    if (!RunFrameReader(decoder, frame)) return std::nullopt;
+    return frame;
 }
 
 }  // namespace gazou

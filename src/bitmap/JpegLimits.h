@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "bitmap/Bitmap32.h"
+#include "bitmap/PixelLimit.h"
 
 namespace gazou {
 

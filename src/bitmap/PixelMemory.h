@@ -56,7 +56,8 @@ public:
     // Takes back a block from Acquire; a block with null Bytes is ignored.
     void Release(TPixelBlock block);
 
-    // The capacity of the spare, 0 when there is none.
+    // The capacity of the spare, 0 when there is none; for the tests, which
+    // check what the pool keeps.
     size_t SpareCapacity() const;
 
 private:

@@ -86,18 +86,8 @@ GAZOU_AVX2_CLONES void AddRow(const uint8_t* __restrict row, TSum* __restrict su
     for (size_t k = 0; k < length; ++k) sums[k] += row[k];
 }
 
-// Where the stretched pixels go: row y (y = 0 at the top) starts at Top + y * Stride.
-struct TDestRows {
-    uint8_t* Top;
-    ptrdiff_t Stride;
-    int32_t Width;
-    int32_t Height;
-
-    uint8_t* PixelPtr(int64_t x, int64_t y) const { return Top + y * Stride + 4 * x; }
-};
-
 // Every destination pixel reads exactly one source pixel: equal sizes or enlarging.
-void CopyPixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, const TDestRows& dest) {
+void CopyPixels(const TPixelRows& source, const TAxisMap& columns, const TAxisMap& rows, const TPixelRows& dest) {
     std::vector<int64_t> sourceColumns(columns.Count());
     for (size_t k = 0; k < columns.Count(); ++k) sourceColumns[k] = columns.Clamp(columns.First[k]);
     // Neighbouring columns step by 0 or 1, so spanning exactly Count() indices means
@@ -153,7 +143,7 @@ private:
 // column first, then the columns of each destination pixel, and divide once. TSum
 // holds the sum of every byte of one destination pixel.
 template <typename TSum>
-void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, const TDestRows& dest,
+void AveragePixels(const TPixelRows& source, const TAxisMap& columns, const TAxisMap& rows, const TPixelRows& dest,
                    int64_t shortestSpan, int64_t widestSpan) {
     const int64_t lowColumn = columns.Clamp(columns.First.front());
     const int64_t highColumn = columns.Clamp(columns.Last.back() - 1);
@@ -250,8 +240,8 @@ uint32_t MeanPixel(__m128i sums, __m128d count) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(means, means), means)));
 }
 
-void AverageUnclampedPixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows,
-                            const TDestRows& dest) {
+void AverageUnclampedPixels(const TPixelRows& source, const TAxisMap& columns, const TAxisMap& rows,
+                            const TPixelRows& dest) {
     const int64_t lowColumn = columns.First.front();
     const auto columnCount = static_cast<size_t>(columns.Last.back() - lowColumn);
     std::vector<uint16_t> sums(4 * columnCount);
@@ -292,7 +282,7 @@ void AverageUnclampedPixels(const TBitmap32& source, const TAxisMap& columns, co
 }
 
 // 32-bit sums where no destination pixel can sum past them, else 64-bit.
-void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxisMap& rows, const TDestRows& dest) {
+void AveragePixels(const TPixelRows& source, const TAxisMap& columns, const TAxisMap& rows, const TPixelRows& dest) {
     int64_t shortestSpan = INT64_MAX;
     int64_t widestSpan = 0;
     for (size_t c = 0; c < columns.Count(); ++c) {
@@ -310,13 +300,15 @@ void AveragePixels(const TBitmap32& source, const TAxisMap& columns, const TAxis
         AveragePixels<uint64_t>(source, columns, rows, dest, shortestSpan, widestSpan);
 }
 
-void Stretch(const TBitmap32& source, const TRect& sourceRect, const TDestRows& dest, const TRect& destRect) {
+}  // namespace
+
+void StretchRect(const TPixelRows& source, const TRect& sourceRect, const TPixelRows& dest, const TRect& destRect) {
     const int64_t sourceWidth = int64_t{sourceRect.Right} - sourceRect.Left;
     const int64_t sourceHeight = int64_t{sourceRect.Bottom} - sourceRect.Top;
     const int64_t destWidth = int64_t{destRect.Right} - destRect.Left;
     const int64_t destHeight = int64_t{destRect.Bottom} - destRect.Top;
-    if (source.Empty() || !dest.Top || dest.Width <= 0 || dest.Height <= 0 || sourceWidth <= 0 ||
-        sourceHeight <= 0 || destWidth <= 0 || destHeight <= 0)
+    if (source.Empty() || dest.Empty() || sourceWidth <= 0 || sourceHeight <= 0 || destWidth <= 0 ||
+        destHeight <= 0)
         return;
     const TAxisMap columns =
         MapAxis(sourceRect.Left, sourceWidth, source.Width, destRect.Left, destWidth, dest.Width);
@@ -327,20 +319,6 @@ void Stretch(const TBitmap32& source, const TRect& sourceRect, const TDestRows& 
         CopyPixels(source, columns, rows, dest);
     else
         AveragePixels(source, columns, rows, dest);
-}
-
-}  // namespace
-
-void StretchRect(const TBitmap32& source, const TRect& sourceRect, TBitmap32& dest, const TRect& destRect) {
-    if (dest.Empty()) return;
-    // The buffer stores rows bottom-up: its top row is the last in memory.
-    const TDestRows rows{dest.PixelPtr(0, 0), -4 * static_cast<ptrdiff_t>(dest.Width), dest.Width, dest.Height};
-    Stretch(source, sourceRect, rows, destRect);
-}
-
-void StretchRectIntoRows(const TBitmap32& source, const TRect& sourceRect, uint8_t* topRow, ptrdiff_t stride,
-                         int32_t width, int32_t height, const TRect& destRect) {
-    Stretch(source, sourceRect, TDestRows{topRow, stride, width, height}, destRect);
 }
 
 }  // namespace gazou

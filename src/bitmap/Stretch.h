@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
-#include "bitmap/Bitmap32.h"
+#include "bitmap/PixelRows.h"
+#include "bitmap/Rect.h"
 
 namespace gazou {
 
@@ -17,14 +15,9 @@ namespace gazou {
 //   are averaged; the mean is rounded to nearest, an exact half to the even value.
 // Only the part of destRect inside dest is drawn, with the mapping it would have
 // unclipped. Source indices outside source are clamped to its edge pixels. A
-// rectangle without width or height copies nothing. source and dest are two
-// different buffers.
-void StretchRect(const TBitmap32& source, const TRect& sourceRect, TBitmap32& dest, const TRect& destRect);
-
-// The same rule into width x height pixels of 32 bits stored top row first,
-// row y starting at topRow + y * stride (a window's image), which must not
-// overlap source.
-void StretchRectIntoRows(const TBitmap32& source, const TRect& sourceRect, uint8_t* topRow, ptrdiff_t stride,
-                         int32_t width, int32_t height, const TRect& destRect);
+// rectangle without width or height copies nothing, and so do empty rows.
+// source and dest do not overlap. A TBitmap32 gives its pixels as Rows(); a
+// window's image gives its own top row and stride.
+void StretchRect(const TPixelRows& source, const TRect& sourceRect, const TPixelRows& dest, const TRect& destRect);
 
 }  // namespace gazou

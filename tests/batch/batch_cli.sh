@@ -122,6 +122,75 @@ case_force() {
     [[ $(find "$WORK/out" -name '.*' | wc -l) -eq 0 ]] || fail "temporary files left"
 }
 
+# A link planted in a shared output folder cannot lead the write elsewhere:
+# without --force it is an existing output, with --force the link itself is
+# replaced; what it led to, inside or outside -o, stays as it was.
+case_output_links() {
+    mkdir "$WORK/in" "$WORK/out" "$WORK/elsewhere"
+    make_photo "$WORK/in/p.jpg" 80 60 1
+    make_photo "$WORK/in/q.jpg" 60 80 2
+    make_photo "$WORK/in/r.jpg" 70 70 3
+    printf 'victim' >"$WORK/victim.txt"
+    printf 'kept' >"$WORK/out/kept.jpg"
+    ln -s ../victim.txt "$WORK/out/p.jpg"
+    ln -s "$WORK/elsewhere/planted.jpg" "$WORK/out/q.jpg"
+    ln -s kept.jpg "$WORK/out/r.jpg"
+    local victim_before
+    victim_before=$(stat -c '%s %Y %a' "$WORK/victim.txt")
+    run 1 -o "$WORK/out" "$WORK"/in/{p,q,r}.jpg
+    sort "$LOGS/stderr" >"$LOGS/sorted"
+    [[ $(cat "$LOGS/sorted") == "gazou-batch: $WORK/in/p.jpg: File exists \"$WORK/out/p.jpg\" (--force replaces it)
+gazou-batch: $WORK/in/q.jpg: File exists \"$WORK/out/q.jpg\" (--force replaces it)
+gazou-batch: $WORK/in/r.jpg: File exists \"$WORK/out/r.jpg\" (--force replaces it)" ]] ||
+        fail "stderr: $(cat "$LOGS/stderr")"
+    for name in p q r; do [[ -L $WORK/out/$name.jpg ]] || fail "$name.jpg was replaced without --force"; done
+    run 0 --force -o "$WORK/out" "$WORK"/in/{p,q,r}.jpg
+    for name in p q r; do
+        [[ -f $WORK/out/$name.jpg && ! -L $WORK/out/$name.jpg ]] || fail "the link $name.jpg was not replaced"
+        is_whole_jpeg "$WORK/out/$name.jpg" || fail "$name.jpg is no JPEG"
+    done
+    [[ $(cat "$WORK/victim.txt") == victim && $(stat -c '%s %Y %a' "$WORK/victim.txt") == "$victim_before" ]] ||
+        fail "the file outside -o was written through the link"
+    [[ -z $(ls -A "$WORK/elsewhere") ]] || fail "the dangling link's target was made: $(ls -A "$WORK/elsewhere")"
+    [[ $(cat "$WORK/out/kept.jpg") == kept ]] || fail "the file a link in -o led to was written"
+    [[ $(find "$WORK/out" -name '.*' | wc -l) -eq 0 ]] || fail "temporary files left"
+}
+
+# Output names of 255 bytes, the most a name may have, are written and
+# replaced like any other.
+case_long_names() {
+    mkdir "$WORK/in" "$WORK/out"
+    local stem
+    stem=$(printf 'n%.0s' $(seq 251))
+    make_photo "$WORK/in/$stem.jpg" 64 48 1
+    run 0 -o "$WORK/out" "$WORK/in/$stem.jpg"
+    is_whole_jpeg "$WORK/out/$stem.jpg" || fail "the long name was not written"
+    printf 'old' >"$WORK/out/$stem.jpg"
+    run 0 --force -o "$WORK/out" "$WORK/in/$stem.jpg"
+    is_whole_jpeg "$WORK/out/$stem.jpg" || fail "--force did not replace the long name"
+    [[ $(ls -A "$WORK/out") == "$stem.jpg" ]] || fail "left beside it: $(ls -A "$WORK/out")"
+}
+
+# A name cannot forge a line of the report: it is shown as ls shows it.
+case_control_names() {
+    mkdir "$WORK/in" "$WORK/out"
+    local forged=$'broken\ngazou-batch: 0 of 1 files failed.jpg'
+    printf 'not a jpeg' >"$WORK/in/$forged"
+    make_photo "$WORK/in/tab"$'\t'"name.jpg" 32 32 1
+    printf 'old' >"$WORK/out/tab"$'\t'"name.jpg"
+    run 1 -o "$WORK/out" "$WORK/in/$forged" "$WORK/in/tab"$'\t'"name.jpg" "$WORK/in/gone"$'\r'".jpg"
+    sort "$LOGS/stderr" >"$LOGS/sorted"
+    [[ $(cat "$LOGS/sorted") == "gazou-batch: '$WORK/in/broken'\$'\\n''gazou-batch: 0 of 1 files failed.jpg': JPEG error
+gazou-batch: '$WORK/in/gone'\$'\\r''.jpg': Unable to open file '$WORK/in/gone'\$'\\r''.jpg'
+gazou-batch: '$WORK/in/tab'\$'\\t''name.jpg': File exists '$WORK/out/tab'\$'\\t''name.jpg' (--force replaces it)" ]] ||
+        fail "stderr: $(cat -A "$LOGS/stderr")"
+    [[ $(wc -l <"$LOGS/stderr") -eq 3 ]] || fail "not one line per failure"
+    # The shown form is shell quoting: handed to a shell, it names the file.
+    local shown
+    shown=$(grep -o "^gazou-batch: '.*/in/tab'[^:]*" "$LOGS/stderr" | sed 's/^gazou-batch: //')
+    [[ $(eval "printf '%s' $shown") == "$WORK/in/tab"$'\t'"name.jpg" ]] || fail "the shown name does not name the file: $shown"
+}
+
 case_bad_file_among_good() {
     mkdir "$WORK/in" "$WORK/out"
     make_photo "$WORK/in/1.jpg" 90 70 1

@@ -1,8 +1,13 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
@@ -63,27 +68,62 @@ void NoteFrameKind(const uint8_t* data, size_t size) {
     jpeg_destroy_decompress(&info);
 }
 
+// The outcome of one decode: the loader's message, or the picture's size
+// and a hash of its pixels (two pictures of up to 2 GiB are not kept at once).
+struct TOutcome {
+    std::string Error;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    size_t PixelHash = 0;
+    friend bool operator==(const TOutcome&, const TOutcome&) = default;
+};
+
+TOutcome Decode(const std::function<void(gazou::TBitmap32&)>& load) {
+    using namespace gazou;
+    TBitmap32 picture;
+    picture.SetSize(3, 2, 0x123456);
+    const uint64_t before = picture.ChangeStamp();
+    TOutcome outcome;
+    try {
+        load(picture);
+    } catch (const TBitmapError& error) {
+        outcome.Error = error.what();
+        const bool ownError = outcome.Error == "JPEG error" || outcome.Error == kOutOfMemory ||
+                              outcome.Error.rfind("Picture too large: ", 0) == 0;
+        if (!ownError || picture.ChangeStamp() != before || picture.Width != 3) std::abort();
+        return outcome;
+    }
+    outcome.Width = picture.Width;
+    outcome.Height = picture.Height;
+    if (!picture.Empty())
+        outcome.PixelHash = std::hash<std::string_view>()(std::string_view(
+            reinterpret_cast<const char*>(picture.Bits), size_t{4} * static_cast<size_t>(picture.Width) *
+                                                             static_cast<size_t>(picture.Height)));
+    return outcome;
+}
+
 }  // namespace
 
 // Open's decoding (upright, as the EXIF orientation says) on any bytes: a
 // picture the program can hold, an Empty picture for no bytes, or one of the
-// loader's own errors with the old picture untouched. Anything else aborts,
-// so the fuzzer reports it.
+// loader's own errors with the old picture untouched. The same bytes read
+// from a file, a piece at a time as Open reads them, give the same outcome.
+// Anything else aborts, so the fuzzer reports it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gazou;
     NoteFrameKind(data, size);
-    TBitmap32 picture;
-    picture.SetSize(3, 2, 0x123456);
-    const uint64_t before = picture.ChangeStamp();
-    try {
-        DecodeJpegUpright(std::vector<uint8_t>(data, data + size), picture);
-    } catch (const TBitmapError& error) {
-        const std::string message = error.what();
-        const bool ownError = message == "JPEG error" || message.rfind("Picture too large: ", 0) == 0;
-        if (!ownError || picture.ChangeStamp() != before || picture.Width != 3) std::abort();
-        return 0;
-    }
-    if (size == 0 ? !picture.Empty() : picture.Empty() || !FitsPixelLimit(picture.Width, picture.Height))
+    const TOutcome fromBytes =
+        Decode([&](TBitmap32& picture) { DecodeJpegUpright(std::vector<uint8_t>(data, data + size), picture); });
+    if (fromBytes.Error.empty() &&
+        (size == 0 ? fromBytes.Width != 0 : fromBytes.Width == 0 || !FitsPixelLimit(fromBytes.Width, fromBytes.Height)))
         std::abort();
+
+    // A file in memory, opened by name as Open opens a file.
+    const int file = memfd_create("fuzz.jpg", MFD_CLOEXEC);
+    if (file < 0 || ::write(file, data, size) != static_cast<ssize_t>(size)) std::abort();
+    const TOutcome fromFile =
+        Decode([&](TBitmap32& picture) { LoadJpegFileUpright("/proc/self/fd/" + std::to_string(file), picture); });
+    ::close(file);
+    if (!(fromFile == fromBytes)) std::abort();
     return 0;
 }

@@ -18,7 +18,7 @@
 #include "document/ui/ClipboardPicture.h"
 #include "gui/FakeDialogs.h"
 #include "unit/TestPictures.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 
 namespace gazou::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "gui/FakeDialogs.h"
 #include "unit/TestPictures.h"
 #include "view/core/CutOutDrag.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou::test {

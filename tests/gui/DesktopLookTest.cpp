@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
@@ -19,8 +20,14 @@ TEST(ApplicationIcon, TheWindowCarriesTheIconFromTheIconTreeInEverySize) {
         sides << size.width();
     }
     std::sort(sides.begin(), sides.end());
-    EXPECT_EQ(sides, (QList<int>{16, 22, 24, 32, 48, 64, 128, 256}));
-    for (const int side : {16, 256}) {
+    QFile sizesFile(QStringLiteral(GAZOU_SOURCE_DIR "/data/icons/sizes.txt"));
+    ASSERT_TRUE(sizesFile.open(QIODevice::ReadOnly));
+    QList<int> listed;
+    for (const QByteArray& size : sizesFile.readAll().simplified().split(' ')) listed << size.toInt();
+    ASSERT_FALSE(listed.isEmpty());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(sides, listed);
+    for (const int side : {listed.front(), listed.back()}) {
         SCOPED_TRACE(side);
         // Pixmaps keep premultiplied alpha: compared so, the edge pixels match exactly.
         const QImage drawn = icon.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

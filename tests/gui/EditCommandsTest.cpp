@@ -10,7 +10,7 @@
 #include "gui/FakeDialogs.h"
 #include "unit/TestPictures.h"
 #include "view/core/SurroundFrames.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou::test {

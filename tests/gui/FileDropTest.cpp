@@ -12,7 +12,7 @@
 #include "app/ui/Application.h"
 #include "gui/FakeDialogs.h"
 #include "unit/TestPictures.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou::test {

@@ -37,12 +37,12 @@ public:
           ActionRotateRight(form.ActionRotateRight),
           ActionRotateLeft(form.ActionRotateLeft),
           Action_SwitchPage(form.Action_SwitchPage),
-          ActionMakeNoEffect(form.ActionMakeNoEffect),
-          ActionMakeMonochrome(form.ActionMakeMonochrome),
-          ActionMakeNegative(form.ActionMakeNegative),
-          ActionMakeRigid(form.ActionMakeRigid),
-          ActionMakeVividExample1(form.ActionMakeVividExample1),
-          ActionMakeGunya(form.ActionMakeGunya),
+          ActionMakeNoEffect(MakeActionOf(form, etNoEffect)),
+          ActionMakeMonochrome(MakeActionOf(form, etMonochrome)),
+          ActionMakeNegative(MakeActionOf(form, etNegative)),
+          ActionMakeRigid(MakeActionOf(form, etRigid)),
+          ActionMakeVividExample1(MakeActionOf(form, etVivid)),
+          ActionMakeGunya(MakeActionOf(form, etGunya)),
           ActionAspectRatioNone(form.ActionAspectRatioNone),
           ActionSelectAreaFree(form.ActionSelectAreaFree),
           ActionViewNone(form.ActionViewNone),
@@ -58,6 +58,12 @@ public:
           MenuItemPaste(form.MenuItemPaste),
           MenuItemRotateRight(form.MenuItemRotateRight),
           MenuItemRotateLeft(form.MenuItemRotateLeft) {}
+
+    // The Make action of the effect with tag: the window keeps them in the
+    // order of the effect table.
+    static TAction* MakeActionOf(const TForm1& form, TEffectTag tag) {
+        return form.MakeActions.at(static_cast<size_t>(FindEffect(tag) - Effects().data()));
+    }
 
     int ProcessingResult() const { return Window.ProcessingResult(); }
     // The window's work after a row of a processing run, for the benchmarks.

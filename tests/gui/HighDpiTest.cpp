@@ -12,7 +12,7 @@
 #include "gui/FakeDialogs.h"
 #include "unit/TestPictures.h"
 #include "view/ui/BitmapImage.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 // These tests run in every widget test run, on an unscaled screen, and again
@@ -123,7 +123,8 @@ TEST(HighDpi, TheResultIsMadeAtTheDeviceSizeOfTheResultPage) {
     EXPECT_TRUE(ShowsPixels(shot.copy(resultShown), *form.DstBitmap));
     TBitmap32 expected;
     expected.SetSize(resultShown.width(), resultShown.height(), clBlack);
-    StretchRect(*form.SrcBitmap, {0, 0, 1501, 1003}, expected, {0, 0, resultShown.width(), resultShown.height()});
+    StretchRect(form.SrcBitmap->Rows(), {0, 0, 1501, 1003},
+                expected.Rows(), {0, 0, resultShown.width(), resultShown.height()});
     EXPECT_TRUE(SamePixels(*form.DstBitmap, expected));
 
     QTest::mouseDClick(form.PaintBoxDst, Qt::LeftButton, {}, form.PaintBoxDst->rect().center());

@@ -16,7 +16,8 @@ constexpr int32_t kHeight = 23;
 TStretchedImage KeptFitOf(const TBitmap32& source) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     const TRect whole{0, 0, source.Width, source.Height};
-    StretchRectIntoRows(source, whole, image.bits(), image.bytesPerLine(), kWidth, kHeight, {0, 0, kWidth, kHeight});
+    StretchRect(source.Rows(), whole, TPixelRows{image.bits(), image.bytesPerLine(), kWidth, kHeight},
+                {0, 0, kWidth, kHeight});
     return {source.ChangeStamp(), whole, kWidth, kHeight, image};
 }
 

@@ -9,7 +9,7 @@
 #include "gui/FakeDialogs.h"
 #include "unit/TestPictures.h"
 #include "view/core/SurroundFrames.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 
 namespace gazou::test {
 namespace {

@@ -23,7 +23,8 @@ namespace {
     const TRect display = FitRect(box.DeviceClientRect(), {0, 0, picture.Width, picture.Height});
     TBitmap32 fitted;
     fitted.SetSize(display.Width(), display.Height(), clBlack);
-    StretchRect(picture, {0, 0, picture.Width, picture.Height}, fitted, {0, 0, display.Width(), display.Height()});
+    StretchRect(picture.Rows(), {0, 0, picture.Width, picture.Height},
+                fitted.Rows(), {0, 0, display.Width(), display.Height()});
     const QImage shown =
         shot.copy(display.Left, display.Top, display.Width(), display.Height()).convertToFormat(QImage::Format_RGB32);
     if (shown == ToQImage(fitted).convertToFormat(QImage::Format_RGB32)) return ::testing::AssertionSuccess();
@@ -153,7 +154,7 @@ TEST(PaintCache, MakeFromTheShownSourcePageGivesTheStretchedBytes) {
                                                         display.Height()));
     TBitmap32 expected;
     expected.SetSize(display.Width(), display.Height(), clBlack);
-    StretchRect(*form.SrcBitmap, whole, expected, {0, 0, display.Width(), display.Height()});
+    StretchRect(form.SrcBitmap->Rows(), whole, expected.Rows(), {0, 0, display.Width(), display.Height()});
 
     form.ActionMakeNoEffect->Execute();
     EXPECT_TRUE(SamePixels(*form.DstBitmap, expected));

@@ -14,7 +14,7 @@
 #include "processing/core/OutputSize.h"
 #include "processing/ui/CancelDlg.h"
 #include "unit/TestPictures.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou::test {
@@ -162,7 +162,7 @@ TEST(ProcessingRun, EachMakeEntryRunsTheEffectOfItsPlaceInTheTable) {
     ASSERT_EQ(static_cast<size_t>(entries.size()), effects.size());
     for (size_t i = 0; i < effects.size(); ++i) {
         const TEffect& effect = effects[i];
-        SCOPED_TRACE(effect.Name);
+        SCOPED_TRACE(effect.BatchName);
         form.ActionMakeNoEffect->Execute();
         const auto plain = form.DstBitmap->Clone();
         auto expected = plain->Clone();

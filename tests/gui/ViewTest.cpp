@@ -8,7 +8,7 @@
 #include "processing/core/OutputSize.h"
 #include "unit/TestPictures.h"
 #include "view/core/SurroundFrames.h"
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
 namespace gazou::test {

@@ -7,8 +7,9 @@ namespace gazou {
 
 // How the desktop knows the program.
 
-// gazou's own icon in every size it is drawn in (16 to 256 pixels), compiled
-// into the program: the window manager and the task bar pick the size they need.
+// gazou's own icon in every size it is drawn in (data/icons/sizes.txt),
+// compiled into the program: the window manager and the task bar pick the
+// size they need.
 QIcon ApplicationIcon();
 
 // The name of the installed desktop entry, without ".desktop": task bars match

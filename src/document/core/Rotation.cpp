@@ -164,7 +164,7 @@ void Turn(TBitmap32& bitmap, TTurn turn) {
     turned.SetSizeForOverwrite(bitmap.Height, bitmap.Width);
     // The buffer reports a refused allocation only by staying Empty; the
     // picture has not been touched yet.
-    if (turned.Empty()) throw TBitmapError("Out of memory for turning the picture");
+    if (turned.Empty()) throw TBitmapError(kOutOfMemory);
     const TTurnLayout layout{reinterpret_cast<const uint32_t*>(bitmap.Bits), reinterpret_cast<uint32_t*>(turned.Bits),
                              bitmap.Width, bitmap.Height, turn == TTurn::Clockwise};
     if (UseAvx2())

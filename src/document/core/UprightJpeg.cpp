@@ -1,7 +1,6 @@
 #include "document/core/UprightJpeg.h"
 
 #include "bitmap/ExifOrientation.h"
-#include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
 #include "document/core/Orientation.h"
 
@@ -33,8 +32,9 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
     DecodeJpeg(bytes, picture, layout);
 }
 
-void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture) {
-    DecodeJpegUpright(ReadWholeFile(fileName), picture);
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, std::vector<TJpegMarker>* markers) {
+    TUprightLayout layout;
+    DecodeJpegFile(fileName, picture, &layout, markers);
 }
 
 }  // namespace gazou

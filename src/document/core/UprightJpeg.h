@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/JpegCodec.h"
 
 namespace gazou {
 
@@ -15,8 +16,11 @@ namespace gazou {
 // untagged file of the same size.
 void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture);
 
-// Opens a JPEG file as the program does: all its bytes, decoded upright. Raises
-// what ReadWholeFile and DecodeJpeg raise; picture is then unchanged.
-void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture);
+// Opens a JPEG file as the program does: read a piece at a time and decoded
+// upright. Raises what DecodeJpegFile raises; picture is then unchanged. With
+// markers, it receives the file's APP1 and APP2 markers as DecodeJpegFile
+// gives them (the EXIF block as stored, orientation tag included).
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture,
+                         std::vector<TJpegMarker>* markers = nullptr);
 
 }  // namespace gazou

@@ -64,7 +64,7 @@ std::unique_ptr<TBitmap32> PictureOverBlack(const QImage& image) {
     const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     auto picture = std::make_unique<TBitmap32>();
     picture->SetSize(premultiplied.width(), premultiplied.height(), clBlack);
-    if (picture->Empty()) throw TBitmapError("Not enough memory for the picture");
+    if (picture->Empty()) throw TBitmapError(kOutOfMemory);
     const size_t rowBytes = static_cast<size_t>(picture->Width) * 4;
     for (int32_t y = 0; y < picture->Height; ++y) {
         uint8_t* row = picture->PixelPtr(0, y);

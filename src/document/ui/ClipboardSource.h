@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <memory>
 
 namespace gazou {
 
@@ -35,10 +34,5 @@ public:
     // Raises TBitmapError for a picture too large for a pixel buffer.
     virtual TClipboardPictureRead ReadPicture() = 0;
 };
-
-// The clipboard of the platform Qt runs on: on X11 read through a connection
-// of our own, anywhere else (and whenever this process owns the clipboard)
-// through Qt's clipboard.
-std::unique_ptr<TClipboardSource> MakeClipboardSource();
 
 }  // namespace gazou

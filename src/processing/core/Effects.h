@@ -22,9 +22,21 @@ enum TEffectTag : int32_t {
     etGunya = 99,
 };
 
+// One effect, with every name it goes by. The window builds its Make
+// action and menu entry from these, gazou-batch its --effect option.
 struct TEffect {
     TEffectTag Tag;
-    const char* Name;
+    // The window's Make action: its object name, its caption as first built
+    // and as set at start-up (UTF-8), and its shortcut in portable text ("Ctrl+P";
+    // empty for none).
+    const char* ActionName;
+    const char* StoredCaption;
+    const char* Caption;
+    const char* ShortCut;
+    // The object name of the action's entry in the Make menu.
+    const char* MenuItemName;
+    // The name gazou-batch --effect gives it.
+    const char* BatchName;
     // Null for the effect that leaves the scaled copy as it is.
     TEffectKernel Kernel;
 };

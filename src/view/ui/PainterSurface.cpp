@@ -14,6 +14,9 @@ QColor ToQColor(TColor colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
+// An image of 32-bit pixels as the stretch writes it, top row first.
+TPixelRows ImageRows(QImage& image) { return {image.bits(), image.bytesPerLine(), image.width(), image.height()}; }
+
 }  // namespace
 
 void TPainterSurface::FillRect(const TRect& rect, TColor colour) {
@@ -48,9 +51,9 @@ void TPainterSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRe
     if (visible != destRect) {
         QImage strip(visible.Width(), visible.Height(), QImage::Format_RGB32);
         if (strip.isNull()) return;
-        StretchRectIntoRows(source, sourceRect, strip.bits(), strip.bytesPerLine(), strip.width(), strip.height(),
-                            TRect{destRect.Left - visible.Left, destRect.Top - visible.Top,
-                                  destRect.Right - visible.Left, destRect.Bottom - visible.Top});
+        StretchRect(source.Rows(), sourceRect, ImageRows(strip),
+                    TRect{destRect.Left - visible.Left, destRect.Top - visible.Top, destRect.Right - visible.Left,
+                          destRect.Bottom - visible.Top});
         DrawDeviceImage(strip, visible.Left, visible.Top);
         return;
     }
@@ -59,8 +62,7 @@ void TPainterSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRe
     const QSize size(destRect.Width(), destRect.Height());
     QImage image = Kept && Kept->Image.size() == size ? std::move(Kept->Image) : QImage(size, QImage::Format_RGB32);
     if (image.isNull()) return;
-    StretchRectIntoRows(source, sourceRect, image.bits(), image.bytesPerLine(), size.width(), size.height(),
-                        TRect{0, 0, size.width(), size.height()});
+    StretchRect(source.Rows(), sourceRect, ImageRows(image), TRect{0, 0, size.width(), size.height()});
     DrawDeviceImage(image, destRect.Left, destRect.Top);
     if (Kept) *Kept = {source.ChangeStamp(), sourceRect, destRect.Width(), destRect.Height(), std::move(image)};
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,18 +66,14 @@ TEST(BatchCommandLine, EveryOptionInBothSpellings) {
 }
 
 TEST(BatchCommandLine, NamesOfEffectsFramesAndTurns) {
-    const struct {
-        const char* effect;
-        TEffectTag expected;
-    } effects[] = {{"copy", etNoEffect}, {"monochrome", etMonochrome}, {"negative", etNegative},
-                   {"rigid", etRigid},   {"vivid", etVivid},           {"gunya", etGunya}};
-    for (const auto& c : effects)
-        EXPECT_EQ(Parsed({"--effect", c.effect, "--suffix=x", "a"}).Steps.Effect, c.expected) << c.effect;
-    // Every effect of the Make menu has its name on the command line.
-    for (const TEffect& effect : Effects())
-        EXPECT_TRUE(std::any_of(std::begin(effects), std::end(effects),
-                                [&](const auto& c) { return c.expected == effect.Tag; }))
-            << effect.Name;
+    // Every effect of the Make menu by its own name, which no other effect shares.
+    std::set<std::string> names;
+    for (const TEffect& effect : Effects()) {
+        ASSERT_NE(effect.BatchName, nullptr);
+        EXPECT_TRUE(names.insert(effect.BatchName).second) << effect.BatchName;
+        EXPECT_EQ(Parsed({"--effect", effect.BatchName, "--suffix=x", "a"}).Steps.Effect, effect.Tag)
+            << effect.BatchName;
+    }
     const struct {
         const char* frame;
         TSurround expected;
@@ -139,8 +135,6 @@ TEST(BatchCommandLine, UsageErrorsSayWhatIsWrongInOneLine) {
         {{"--force=yes", "-o", "out", "a"}, "option '--force' takes no value"},
         {{"-o", "out", "a", "--effect"}, "option '--effect' needs a value"},
         {{"-o", "out", "a", "-j"}, "option '-j' needs a value"},
-        {{"--effect=blur", "-o", "out", "a"},
-         "--effect: 'blur' is not one of copy, monochrome, negative, rigid, vivid, gunya"},
         {{"--frame=grey", "-o", "out", "a"}, "--frame: 'grey' is not one of none, dark, white"},
         {{"--turn=90", "-o", "out", "a"}, "--turn: '90' is not one of right, left, half"},
         {{"--cut=0,0,1", "-o", "out", "a"},
@@ -203,10 +197,25 @@ TEST(BatchValues, FitAndWholeNumbers) {
 }
 
 TEST(BatchHelp, NamesEveryOptionTheParserTakes) {
-    const std::string help(HelpText());
+    const std::string help = HelpText();
     for (const char* option : {"--effect", "--frame", "--turn", "--cut", "--fit", "--quality", "-j N", "-o OUTDIR",
                                "--suffix", "--force", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+// Both texts name every effect of the Make menu in its order: the usage
+// error with commas, the help with "or" before the last.
+TEST(BatchHelp, EffectListsFollowTheEffectTable) {
+    std::string commas;
+    std::string alternatives;
+    const std::span<const TEffect> effects = Effects();
+    for (size_t i = 0; i < effects.size(); ++i) {
+        commas += std::string(i > 0 ? ", " : "") + effects[i].BatchName;
+        alternatives += std::string(i == 0 ? "" : i + 1 < effects.size() ? ", " : " or ") + effects[i].BatchName;
+    }
+    EXPECT_EQ(ParseCommandLine({"--effect=blur", "-o", "out", "a"}).Error, "--effect: 'blur' is not one of " + commas);
+    const std::string help = HelpText();
+    EXPECT_NE(help.find("\n  --effect NAME     " + alternatives + " (default copy)\n"), std::string::npos) << help;
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "batch/BatchPipeline.h"
 #include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
+#include "document/core/UprightJpeg.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/BitmapTestSupport.h"
+#include "unit/bitmap/CraftedJpeg.h"
 
 namespace gazou {
 namespace {
@@ -117,6 +123,55 @@ TEST_F(BatchFile, FailuresCarryTheWindowsMessages) {
     }
     fs::remove(Input);
     EXPECT_EQ(FailureOf(Plan()), "Unable to open file \"" + Input + "\"");
+}
+
+// Bytes of address space this process has mapped.
+rlim_t MappedBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmSize:")) return static_cast<rlim_t>(std::stoll(line.substr(7))) * 1024;
+    return 0;
+}
+
+// Opening a picture whose memory is refused says so and keeps the picture
+// there was: an Empty one would pass for a file of no bytes, in the window
+// and in gazou-batch alike.
+TEST_F(BatchFile, APictureWhoseMemoryIsRefusedFailsWithAnOutOfMemoryMessage) {
+    // 8000 x 8000 pixels (256 MB) from a header alone: small enough to open
+    // however short its data, grey throughout.
+    test::WriteBytes(Input, test::TCraftedJpeg(test::TCraftedJpeg::TCoding::Baseline, 8000, 8000, {{1, 1}})
+                                .Scan({0}, 0, 63, 0, 0, {})
+                                .Bytes());
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Room for everything but the picture's pixels.
+        const rlim_t limit = MappedBytes() + (rlim_t{64} << 20);
+        const rlimit small{limit, limit};
+        std::string message = "no error";
+        if (::setrlimit(RLIMIT_AS, &small) != 0) message = "limit not set";
+        TBitmap32 picture;
+        picture.SetSize(3, 2, clBlack);
+        try {
+            LoadJpegFileUpright(Input, picture);
+        } catch (const std::exception& error) {
+            message = error.what();
+        }
+        message += ", kept " + std::to_string(picture.Width) + " x " + std::to_string(picture.Height);
+        const ssize_t written = ::write(pipe[1], message.data(), message.size());
+        ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t count; (count = ::read(pipe[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(count));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(message, "Out of memory, kept 3 x 2");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ bool IsCompleteJpeg(const std::vector<uint8_t>& bytes) {
 std::string ErrorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const TBitmapError& error) {
+    } catch (const TFileError& error) {
         return error.what();
     }
     return "no error";

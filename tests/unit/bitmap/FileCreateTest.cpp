@@ -100,7 +100,7 @@ TEST(CreateFileAtomically, MissingFolderRaisesTheCreateError) {
         ADD_FAILURE() << "no error";
     } catch (const TFileExistsError&) {
         ADD_FAILURE() << "reported as existing";
-    } catch (const TBitmapError& error) {
+    } catch (const TFileError& error) {
         EXPECT_EQ(std::string(error.what()), "Unable to create file \"" + name + "\"");
     }
     EXPECT_TRUE(folder.Entries().empty());

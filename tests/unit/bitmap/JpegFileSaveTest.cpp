@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "bitmap/Bitmap32.h"
 #include "unit/TestPictures.h"
@@ -29,14 +30,15 @@ bool IsJpeg(const std::vector<uint8_t>& bytes) {
            bytes[bytes.size() - 1] == 0xD9;
 }
 
-// Expects saving to fail with message and to leave the folder exactly as it was.
+// Expects saving to fail with message (a file's error or the codec's) and to
+// leave the folder exactly as it was.
 void ExpectSaveFails(const TBitmap32& picture, const test::TTempFolder& folder, const std::string& name,
                      const std::string& message) {
     const auto entries = folder.Entries();
     try {
         picture.SaveToJpegFile(name, 90);
         ADD_FAILURE() << "no error for " << name;
-    } catch (const TBitmapError& error) {
+    } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), message);
     }
     EXPECT_EQ(folder.Entries(), entries) << "temporary file left behind";

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/FileError.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/BitmapTestSupport.h"
 
@@ -287,7 +288,7 @@ TEST_F(JpegFile, MissingFileOrFolderCannotBeOpened) {
         try {
             bitmap->LoadFromFile(name);
             ADD_FAILURE() << "no error for " << name;
-        } catch (const TBitmapError& error) {
+        } catch (const TFileError& error) {
             EXPECT_EQ(std::string(error.what()), "Unable to open file \"" + name + "\"");
         }
         EXPECT_TRUE(SamePixels(*bitmap, *before));

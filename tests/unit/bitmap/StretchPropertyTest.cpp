@@ -15,7 +15,7 @@ void ExpectSameAsLiteral(const TBitmap32& source, const TRect& sourceRect, int32
                          const TRect& destRect) {
     auto fast = test::RandomPicture(destWidth, destHeight, 99);
     auto literal = fast->Clone();
-    StretchRect(source, sourceRect, *fast, destRect);
+    StretchRect(source.Rows(), sourceRect, fast->Rows(), destRect);
     oracle::StretchRect(source, sourceRect, *literal, destRect);
     EXPECT_TRUE(test::SamePixels(*fast, *literal))
         << source.Width << "x" << source.Height << " [" << sourceRect.Left << "," << sourceRect.Top << ","
@@ -80,8 +80,8 @@ TEST(StretchProperty, IntoTopDownRowsMatchesTheLiteralStretch) {
                 for (int32_t y = 0; y < to.Height; ++y)
                     std::memcpy(&rows[static_cast<size_t>(y * stride)], literal->PixelPtr(0, y), 4 * to.Width);
                 const std::vector<uint8_t> before = rows;
-                StretchRectIntoRows(*source, {0, 0, from.Width, from.Height}, rows.data(), stride, to.Width,
-                                    to.Height, destRect);
+                StretchRect(source->Rows(), {0, 0, from.Width, from.Height},
+                            TPixelRows{rows.data(), stride, to.Width, to.Height}, destRect);
                 oracle::StretchRect(*source, {0, 0, from.Width, from.Height}, *literal, destRect);
                 for (int32_t y = 0; y < to.Height; ++y) {
                     const size_t row = static_cast<size_t>(y * stride);

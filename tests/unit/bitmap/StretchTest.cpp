@@ -33,7 +33,7 @@ std::vector<Pixel> StretchRow(const std::vector<Pixel>& source, int32_t destWidt
     const auto from = Row(source);
     TBitmap32 to;
     to.SetSize(destWidth, 1, clBlack);
-    StretchRect(*from, TRect{0, 0, from->Width, 1}, to, TRect{0, 0, destWidth, 1});
+    StretchRect(from->Rows(), TRect{0, 0, from->Width, 1}, to.Rows(), TRect{0, 0, destWidth, 1});
     return RowPixels(to);
 }
 
@@ -68,7 +68,7 @@ TEST(Stretch, ShrinkingFourByTwoToTwoByOneAveragesEachBlock) {
     }
     TBitmap32 dest;
     dest.SetSize(2, 1, clBlack);
-    StretchRect(source, TRect{0, 0, 4, 2}, dest, TRect{0, 0, 2, 1});
+    StretchRect(source.Rows(), TRect{0, 0, 4, 2}, dest.Rows(), TRect{0, 0, 2, 1});
     EXPECT_EQ(GetPixel(dest, 0, 0), (Pixel{6, 100, 200, 4}));    // 100.25 -> 100, 200.25 -> 200
     EXPECT_EQ(GetPixel(dest, 1, 0), (Pixel{255, 128, 9, 128}));  // 127.5 -> 128, 9.25 -> 9
 }
@@ -77,7 +77,7 @@ TEST(Stretch, ShrinkingKeepsTheMeanOfAFlatPicture) {
     const auto source = test::FlatPicture(37, 23, Pixel{17, 130, 250, 3});
     TBitmap32 dest;
     dest.SetSize(5, 4, clBlack);
-    StretchRect(*source, TRect{0, 0, 37, 23}, dest, TRect{0, 0, 5, 4});
+    StretchRect(source->Rows(), TRect{0, 0, 37, 23}, dest.Rows(), TRect{0, 0, 5, 4});
     EXPECT_TRUE(SamePixels(dest, *test::FlatPicture(5, 4, Pixel{17, 130, 250, 3})));
 }
 
@@ -90,7 +90,7 @@ TEST(Stretch, ShrinkOneAxisWhileEnlargingTheOther) {
     SetPixel(source, 3, 0, Pixel{200, 200, 200, 200});
     TBitmap32 dest;
     dest.SetSize(2, 3, clBlack);
-    StretchRect(source, TRect{0, 0, 4, 1}, dest, TRect{0, 0, 2, 3});
+    StretchRect(source.Rows(), TRect{0, 0, 4, 1}, dest.Rows(), TRect{0, 0, 2, 3});
     for (int y = 0; y < 3; ++y) {
         EXPECT_EQ(GetPixel(dest, 0, y), (Pixel{5, 10, 15, 20}));
         EXPECT_EQ(GetPixel(dest, 1, y), (Pixel{150, 150, 150, 150}));
@@ -103,14 +103,14 @@ TEST(Stretch, RectsWithoutAreaCopyNothing) {
     for (const TRect& rect : noArea) {
         const auto dest = RandomPicture(4, 4, 2);
         const auto before = dest->Clone();
-        StretchRect(*source, rect, *dest, TRect{0, 0, 4, 4});
-        StretchRect(*source, TRect{0, 0, 4, 4}, *dest, rect);
+        StretchRect(source->Rows(), rect, dest->Rows(), TRect{0, 0, 4, 4});
+        StretchRect(source->Rows(), TRect{0, 0, 4, 4}, dest->Rows(), rect);
         EXPECT_TRUE(SamePixels(*dest, *before)) << rect.Left << "," << rect.Top << "," << rect.Right;
     }
     TBitmap32 empty;
     const auto dest = RandomPicture(4, 4, 2);
     const auto before = dest->Clone();
-    StretchRect(empty, TRect{0, 0, 4, 4}, *dest, TRect{0, 0, 4, 4});
+    StretchRect(empty.Rows(), TRect{0, 0, 4, 4}, dest->Rows(), TRect{0, 0, 4, 4});
     EXPECT_TRUE(SamePixels(*dest, *before));
 }
 
@@ -119,7 +119,7 @@ TEST(Stretch, SourceIndicesOutsideThePictureUseItsEdgePixels) {
     const auto source = Row({a, b, c});
     TBitmap32 dest;
     dest.SetSize(5, 1, clBlack);
-    StretchRect(*source, TRect{-1, 0, 4, 1}, dest, TRect{0, 0, 5, 1});
+    StretchRect(source->Rows(), TRect{-1, 0, 4, 1}, dest.Rows(), TRect{0, 0, 5, 1});
     EXPECT_EQ(RowPixels(dest), (std::vector<Pixel>{a, a, b, c, c}));
 }
 
@@ -172,7 +172,7 @@ TEST(Stretch, MatchesThePixelByPixelRuleIncludingClipping) {
         const auto source = RandomPicture(c.SourceWidth, c.SourceHeight, ++seed);
         const auto dest = RandomPicture(c.DestWidth, c.DestHeight, ++seed);
         const auto before = dest->Clone();
-        StretchRect(*source, c.From, *dest, c.To);
+        StretchRect(source->Rows(), c.From, dest->Rows(), c.To);
         for (int32_t y = 0; y < c.DestHeight; ++y) {
             for (int32_t x = 0; x < c.DestWidth; ++x) {
                 const bool inside = x >= c.To.Left && x < c.To.Right && y >= c.To.Top && y < c.To.Bottom;

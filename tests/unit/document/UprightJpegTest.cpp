@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,7 +175,7 @@ TEST(LoadJpegFileUpright, FailuresRaiseTheLoadersMessagesAndKeepThePicture) {
         try {
             LoadJpegFileUpright(file, *picture);
             ADD_FAILURE() << "no error raised";
-        } catch (const TBitmapError& error) {
+        } catch (const std::runtime_error& error) {
             EXPECT_EQ(error.what(), message);
         }
         EXPECT_TRUE(SamePixels(*picture, *before));

@@ -21,13 +21,13 @@ struct TEffectPair {
 std::vector<TEffectPair> Pairs() {
     std::vector<TEffectPair> pairs;
     for (const TEffect& effect : Effects())
-        if (effect.Kernel) pairs.push_back({effect.Name, effect.Kernel, oracle::LiteralEffect(effect.Tag)});
+        if (effect.Kernel) pairs.push_back({effect.BatchName, effect.Kernel, oracle::LiteralEffect(effect.Tag)});
     return pairs;
 }
 
 TEffectPair PairFor(TEffectTag tag) {
     const TEffect* effect = FindEffect(tag);
-    return {effect->Name, effect->Kernel, oracle::LiteralEffect(tag)};
+    return {effect->BatchName, effect->Kernel, oracle::LiteralEffect(tag)};
 }
 
 const TRowHook kKeepGoing = [](int32_t) { return true; };

@@ -85,7 +85,7 @@ TEST_P(RowProtocolTest, EmptyPictureVisitsNoRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEffects, RowProtocolTest, ::testing::ValuesIn(Kernels()),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& info) { return std::string(info.param.BatchName); });
 
 }  // namespace
 }  // namespace gazou

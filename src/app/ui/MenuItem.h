@@ -16,10 +16,10 @@ class TMenuItem : public QObject {
 public:
     TMenuItem(QMenu& menu, TAction& action, const QString& name);
 
-    TAction& Action() const { return BoundAction; }
-    QAction& Entry() const { return *MenuAction; }
-    bool Enabled() const { return MenuAction->isEnabled(); }
     void SetEnabled(bool enabled) { MenuAction->setEnabled(enabled); }
+    // The program only sets these; the widget tests read them.
+    TAction& Action() const { return BoundAction; }
+    bool Enabled() const { return MenuAction->isEnabled(); }
 
 private:
     void Mirror();

@@ -1,4 +1,4 @@
-#include "app/ui/MenuEntry.h"
+#include "app/ui/MenuItem.h"
 
 namespace gazou {
 

@@ -1,4 +1,4 @@
-#include "view/ui/CutOutShape.h"
+#include "view/ui/Shape.h"
 
 #include <QMouseEvent>
 #include <QPainter>

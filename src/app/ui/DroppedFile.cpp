@@ -1,4 +1,4 @@
-#include "document/ui/DroppedFile.h"
+#include "app/ui/DroppedFile.h"
 
 #include <QFileInfo>
 #include <QUrl>

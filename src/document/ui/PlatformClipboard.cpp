@@ -1,4 +1,4 @@
-#include "document/ui/ClipboardSource.h"
+#include "document/ui/PlatformClipboard.h"
 
 #include <QGuiApplication>
 
