@@ -120,11 +120,12 @@ private:
         std::optional<std::string> attached;
         if (equals != std::string::npos) attached = argument.substr(equals + 1);
 
-        if (name == "--help" || name == "--version" || name == "--force") {
+        if (name == "--help" || name == "--version" || name == "--force" || name == "--strip") {
             if (attached) return Fail("option " + QuotedName(name) + " takes no value");
             if (name == "--help") Result.Command = TCommand::Help;
             if (name == "--version") Result.Command = TCommand::Version;
             if (name == "--force") Result.Options.Force = true;
+            if (name == "--strip") Result.Options.Strip = true;
             return;
         }
         static constexpr std::array<std::string_view, 7> kValued = {"--effect", "--frame", "--turn",   "--cut",
@@ -245,6 +246,9 @@ Runs one of gazou's effects on JPEG photos, each written as a new JPEG file.
   --fit WxH         make the result at the size the window would for a W x H result
                     page (default the full size of the cut part)
   --quality N       JPEG quality 1..100 (default 90)
+  --strip           leave out the photo's metadata, which is otherwise copied:
+                    its EXIF (with orientation 1 and no thumbnail), XMP and
+                    ICC colour profile
   -j N              files processed at the same time (default one per processor)
   -o OUTDIR         write into OUTDIR, under the input's name
   --suffix TEXT     add TEXT to the name, before .jpg (with -o or beside the input)

@@ -27,6 +27,7 @@ struct TPictureSteps {
 struct TBatchOptions {
     TPictureSteps Steps;
     int Quality = 90;
+    bool Strip = false;  // leave the photos' metadata out of the results
     int Jobs = 0;  // 0: one per processor
     bool Force = false;
     std::optional<std::string> OutputFolder;

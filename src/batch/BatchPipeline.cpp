@@ -6,6 +6,7 @@
 
 #include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
+#include "bitmap/PhotoMetadata.h"
 #include "document/core/HalfTurn.h"
 #include "document/core/Rotation.h"
 #include "document/core/UprightJpeg.h"
@@ -83,10 +84,14 @@ TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, con
     std::vector<uint8_t> bytes;
     {
         TBitmap32 picture;
-        LoadJpegFileUpright(job.Input, picture);
+        TPhotoMetadata metadata;
+        if (options.Strip)
+            LoadJpegFileUpright(job.Input, picture);
+        else
+            LoadJpegFileUpright(job.Input, picture, metadata);
         if (!MakeResult(picture, options.Steps, onRow)) return TFileOutcome::Stopped;
         if (picture.Empty()) throw std::runtime_error("Save Failure: DstBitmap is Empty");
-        bytes = EncodeJpeg(picture, options.Quality);
+        bytes = EncodeJpeg(picture, options.Quality, MetadataForPicture(metadata, picture.Width, picture.Height));
     }
     // The outputs were checked before the run; a link made since then to an
     // input must not lead the write there.

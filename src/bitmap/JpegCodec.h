@@ -9,6 +9,8 @@
 
 #include "bitmap/Bitmap32.h"
 #include "bitmap/JpegLimits.h"
+#include "bitmap/JpegMarkers.h"
+#include "bitmap/PhotoMetadata.h"
 
 namespace gazou {
 
@@ -25,19 +27,6 @@ namespace gazou {
 //   exceeds ScanWorkBudget.
 // On any error picture keeps its pixels and TBitmapError is raised.
 void DecodeJpeg(const std::vector<uint8_t>& bytes, TBitmap32& picture, const TJpegLimits& limits = {});
-
-// An APP1 or APP2 marker of a JPEG file, as a decode read it: EXIF and XMP
-// blocks (APP1), ICC profile chunks (APP2) and others.
-struct TJpegMarker {
-    int Code = 0;  // JPEG_APP0 + 1 or JPEG_APP0 + 2 (0xE1, 0xE2)
-    std::vector<uint8_t> Payload;  // what follows the marker's length
-};
-
-// A decode keeps APP1 and APP2 markers up to this many payload bytes
-// together (room for an EXIF block, an XMP packet and the largest ICC
-// profile, 255 chunks) and skips those beyond, so that a file of nothing but
-// markers cannot make it hold more.
-inline constexpr size_t kKeptMarkerBytes = size_t{32} << 20;
 
 struct TPictureSize {
     int32_t Width = 0;
@@ -92,5 +81,14 @@ std::optional<TJpegFrame> ReadJpegFrame(const std::string& fileName);
 // Huffman tables) with the codec's standard quality scaling; raises
 // TBitmapError("JPEG error") when the codec fails.
 std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality);
+
+// As EncodeJpeg, with metadata's blocks (see MetadataForPicture) written as
+// given, in the order most cameras and editors use, between the JFIF APP0
+// marker and the picture: EXIF (APP1), XMP (APP1), then the ICC profile in as
+// many ICC_PROFILE APP2 markers as it needs, in order. Empty blocks are not
+// written, so without metadata the bytes are those of EncodeJpeg. An EXIF or
+// XMP block over 65533 bytes, or a profile over 255 markers, is a
+// "JPEG error".
+std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality, const TPhotoMetadata& metadata);
 
 }  // namespace gazou

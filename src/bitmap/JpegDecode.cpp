@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <cstring>
 
 #include "bitmap/BitmapError.h"
 #include "bitmap/FileError.h"
 #include "bitmap/JpegCodec.h"
 #include "bitmap/JpegErrors.h"
 #include "bitmap/JpegKeptMarkers.h"
+#include "bitmap/JpegMarkers.h"
 #include "bitmap/JpegSources.h"
 
 // After jpeglib.h (through JpegErrors.h): the codec's message codes.
@@ -116,16 +116,6 @@ void ReadLaidOutRows(jpeg_decompress_struct& info, bool cmyk, const TJpegRowLayo
     }
 }
 
-// The payload of the first kept APP1 marker that holds an EXIF block; empty when none.
-std::span<const uint8_t> ExifBlock(const TKeptMarkers& kept) {
-    static constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-    for (const TJpegMarker& marker : kept.Markers)
-        if (marker.Code == JPEG_APP0 + 1 && marker.Payload.size() >= sizeof kExifHeader &&
-            std::memcmp(marker.Payload.data(), kExifHeader, sizeof kExifHeader) == 0)
-            return marker.Payload;
-    return {};
-}
-
 bool IsMemoryRefusal(const jpeg_error_mgr& errors) {
     return errors.msg_code == JERR_NO_BACKING_STORE || errors.msg_code == JERR_OUT_OF_MEMORY;
 }
@@ -162,7 +152,8 @@ TDecodeResult RunDecoder(TDecoder& decoder, const TJpegLimits& limits, TBitmap32
     const auto width = static_cast<int32_t>(info.output_width);
     const auto height = static_cast<int32_t>(info.output_height);
     std::optional<TPictureSize> laidOut;
-    if (decoder.Layout != nullptr) laidOut = decoder.Layout->Plan(width, height, ExifBlock(*decoder.Kept));
+    if (decoder.Layout != nullptr)
+        laidOut = decoder.Layout->Plan(width, height, FirstMarkerPayload(decoder.Kept->Markers, JPEG_APP0 + 1, kExifHeader));
     const TPictureSize size = laidOut.value_or(TPictureSize{width, height});
     // Every row is written by the codec below (a damaged file still yields
     // all its rows, or jumps to the error path and the buffer is dropped).

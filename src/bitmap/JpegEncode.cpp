@@ -2,6 +2,7 @@
 
 #include "bitmap/JpegCodec.h"
 #include "bitmap/JpegErrors.h"
+#include "bitmap/JpegMarkers.h"
 // After jpeglib.h (through JpegErrors.h), which it builds on.
 #include <jerror.h>
 
@@ -10,6 +11,9 @@ namespace gazou {
 namespace {
 
 constexpr size_t kFirstChunk = 64 * 1024;
+// An ICC_PROFILE marker holds a 14-byte header and a chunk of the profile.
+constexpr size_t kMaxIccChunk = kMaxMarkerPayload - 14;
+constexpr size_t kMaxIccMarkers = 255;
 
 // A destination that collects the file image in a vector owned by EncodeJpeg,
 // so the bytes are released by that vector whichever way encoding ends.
@@ -62,9 +66,18 @@ struct TEncoder {
     TVectorDestination Destination;
 };
 
+// APP1 markers after the JFIF marker, then the ICC profile's APP2 markers.
+void WriteMetadata(j_compress_ptr info, const TPhotoMetadata& metadata) {
+    for (const std::vector<uint8_t>* block : {&metadata.Exif, &metadata.Xmp})
+        if (!block->empty())
+            jpeg_write_marker(info, JPEG_APP0 + 1, block->data(), static_cast<unsigned int>(block->size()));
+    if (!metadata.Icc.empty())
+        jpeg_write_icc_profile(info, metadata.Icc.data(), static_cast<unsigned int>(metadata.Icc.size()));
+}
+
 // Drives libjpeg; every codec error lands back at the setjmp. Between the
 // setjmp and any jump only plain C data lives in this frame.
-bool RunEncoder(TEncoder& encoder, const TBitmap32& picture, int quality) {
+bool RunEncoder(TEncoder& encoder, const TBitmap32& picture, int quality, const TPhotoMetadata& metadata) {
     jpeg_compress_struct& info = encoder.Info;
     if (setjmp(encoder.Errors.Jump)) return false;
     jpeg_create_compress(&info);
@@ -78,6 +91,7 @@ bool RunEncoder(TEncoder& encoder, const TBitmap32& picture, int quality) {
     info.dct_method = JDCT_ISLOW;
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
+    WriteMetadata(&info, metadata);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = picture.PixelPtr(0, static_cast<int32_t>(info.next_scanline));
         jpeg_write_scanlines(&info, &row, 1);
@@ -94,6 +108,12 @@ struct TCompressRelease {
 }  // namespace
 
 std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality) {
+    return EncodeJpeg(picture, quality, TPhotoMetadata{});
+}
+
+std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality, const TPhotoMetadata& metadata) {
+    // libjpeg numbers a profile's markers in one byte and checks no more.
+    if (metadata.Icc.size() > kMaxIccMarkers * kMaxIccChunk) throw TBitmapError("JPEG error");
     std::vector<uint8_t> bytes;
     TEncoder encoder{};
     encoder.Info.err = PrepareErrorJump(encoder.Errors);
@@ -102,7 +122,7 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality) {
     encoder.Destination.Manager.term_destination = FinishBuffer;
     encoder.Destination.Bytes = &bytes;
     const TCompressRelease release{encoder.Info};
-    if (!RunEncoder(encoder, picture, quality)) throw TBitmapError("JPEG error");
+    if (!RunEncoder(encoder, picture, quality, metadata)) throw TBitmapError("JPEG error");
     return bytes;
 }
 

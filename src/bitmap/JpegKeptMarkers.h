@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "bitmap/JpegCodec.h"
 #include "bitmap/JpegErrors.h"
+#include "bitmap/JpegMarkers.h"
 
 namespace gazou {
 

@@ -2,7 +2,7 @@
 // for the plain copy that Copy hands out, what a Make of that effect must
 // give, pixel for pixel.
 //
-//   effect_reference EFFECT INPUT OUTPUT.png    EFFECT as the effect table names it
+//   effect_reference EFFECT INPUT OUTPUT.png    EFFECT by its gazou-batch name
 #include <QImage>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +17,7 @@ using namespace gazou;
 
 const TEffect* EffectNamed(const char* name) {
     for (const TEffect& effect : Effects())
-        if (std::strcmp(effect.Name, name) == 0) return &effect;
+        if (std::strcmp(effect.BatchName, name) == 0) return &effect;
     return nullptr;
 }
 

@@ -36,7 +36,7 @@ plain=$WORK/copy.png
 expect_similar "コピーするだけ against the shrunk source" "$plain" "$WORK/source-shown.png" "$SHOWN_LIMIT"
 
 # expect_literal NAME EFFECT: NAME.png is, pixel for pixel, the literal EFFECT
-# (as the effect table names it) applied to the plain copy.
+# (by its gazou-batch name) applied to the plain copy.
 expect_literal() {
     local expected=$ARTIFACTS/make-$1-expected.png difference
     "$E2E_EFFECT_REFERENCE" "$2" "$plain" "$expected"
@@ -46,27 +46,27 @@ expect_literal() {
 }
 
 run_make m monochrome
-expect_literal monochrome Monochrome
+expect_literal monochrome monochrome
 # ImageMagick rounds the mean of the three colours where gazou truncates it:
 # one level apart at most.
 convert "$plain" -grayscale Average "$WORK/mean.png"
 expect_similar "白黒 against the mean of the copy's colours" "$WORK/monochrome.png" "$WORK/mean.png" 0.005
 
 run_make n negative
-expect_literal negative Negative
+expect_literal negative negative
 convert "$plain" -negate "$WORK/negated.png"
 [[ $(compare -metric AE "$WORK/negative.png" "$WORK/negated.png" null: 2>&1) == 0 ]] ||
     fail "反転 is not the exact negative of the copy"
 
 # Rigid only crisps the edges of the shapes, the others change most pixels.
 run_make r rigid
-expect_literal rigid Rigid
+expect_literal rigid rigid
 differs "くっきり against the copy" "$WORK/rigid.png" "$plain" 0.002
 run_make v vivid
-expect_literal vivid Vivid
+expect_literal vivid vivid
 differs "鮮やか against the copy" "$WORK/vivid.png" "$plain" 0.01
 run_make g gunya
-expect_literal gunya Gunya
+expect_literal gunya gunya
 differs "ぐにゃ against the copy" "$WORK/gunya.png" "$plain" 0.01
 
 quit_with_alt_f4

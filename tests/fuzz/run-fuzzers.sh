@@ -3,7 +3,7 @@
 # build-fuzz/ and runs them one after the other, each in one process at low
 # priority, for SECONDS seconds each (default 3600):
 #
-#   tests/fuzz/run-fuzzers.sh [SECONDS] [jpeg] [clipboard]
+#   tests/fuzz/run-fuzzers.sh [SECONDS] [jpeg] [metadata] [clipboard]
 #
 # New inputs collect in build-fuzz/corpus-TARGET/, crashes, leaks and
 # timeouts in build-fuzz/findings-TARGET/, the log in build-fuzz/fuzz-TARGET.log.
@@ -14,9 +14,9 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-3600}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(jpeg clipboard)
+[[ ${#targets[@]} -gt 0 ]] || targets=(jpeg metadata clipboard)
 tools/install-deps.sh clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev \
-    libjpeg62-turbo-dev libgl-dev
+    libjpeg62-turbo-dev libexif-dev libexiv2-dev libgl-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DGAZOU_FUZZ=ON -DGAZOU_TESTS=OFF >/dev/null
 build_targets=()
@@ -38,6 +38,8 @@ for target in "${targets[@]}"; do
         -artifact_prefix="$findings/" "$corpus" "tests/fuzz/seeds/$target" >"$log" 2>&1 || status=$?
     grep -E '^stat::|^Done|ERROR|SUMMARY' "$log" || true
     echo "slowest inputs of $corpus:"
-    nice "$program" "$corpus"/* 2>&1 | sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 ms  \1/p' | sort -rn | head -n 3
+    # head stops reading after three lines: the sort before it may end on SIGPIPE.
+    nice "$program" "$corpus"/* 2>&1 | sed -n 's/^Executed \(.*\) in \([0-9]*\) ms$/\2 ms  \1/p' | sort -rn | head -n 3 ||
+        true
     [[ $status -eq 0 ]] || exit "$status"
 done

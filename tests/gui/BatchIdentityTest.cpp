@@ -47,7 +47,8 @@ struct TWindowCommands {
 };
 
 // The window's Save after Open, the turns, the frame, Make and View, against
-// gazou-batch --fit with the result page's size and the same commands.
+// gazou-batch --fit with the result page's size and the same commands. The
+// screen-size Save carries no metadata: gazou-batch leaves it out with --strip.
 TEST(BatchIdentity, FitWritesTheBytesOfTheWindowsSave) {
     TWindowFixture fixture;
     TForm1Access& form = fixture.Form();
@@ -98,7 +99,7 @@ TEST(BatchIdentity, FitWritesTheBytesOfTheWindowsSave) {
         ASSERT_TRUE(QDir().mkpath(batchFolder));
         QProcess batch;
         batch.start(QStringLiteral(GAZOU_BATCH_PROGRAM),
-                    c.batchOptions + QStringList{"--fit=480x300", "-o", batchFolder, input});
+                    c.batchOptions + QStringList{"--fit=480x300", "--strip", "-o", batchFolder, input});
         ASSERT_TRUE(batch.waitForFinished(60000));
         ASSERT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
 

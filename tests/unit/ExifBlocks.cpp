@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace gazou::test {
 
@@ -13,6 +14,21 @@ namespace {
 struct TExifDataRelease {
     void operator()(ExifData* data) const { exif_data_unref(data); }
 };
+
+// "Exif\0\0", then the TIFF header: byte order, 42, the first directory's
+// offset; a directory is a count and 12-byte entries that start with their tag.
+constexpr size_t kTiff = 6;
+
+bool IsBigEndian(const std::vector<uint8_t>& block) { return block.at(kTiff) == 'M'; }
+
+uint32_t ReadNumber(const std::vector<uint8_t>& block, size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) {
+        const int shift = 8 * (IsBigEndian(block) ? bytes - 1 - i : i);
+        value |= uint32_t{block.at(at + static_cast<size_t>(i))} << shift;
+    }
+    return value;
+}
 
 }  // namespace
 
@@ -34,26 +50,28 @@ std::vector<uint8_t> ExifBlockWithOrientation(uint16_t value, bool bigEndian) {
     return block;
 }
 
-size_t OrientationEntryOffset(const std::vector<uint8_t>& block) {
-    // "Exif\0\0", then the TIFF header: byte order, 42, the first directory's
-    // offset; a directory is a count and 12-byte entries that start with their tag.
-    constexpr size_t kTiff = 6;
-    const bool bigEndian = block.at(kTiff) == 'M';
-    const auto read = [&](size_t at, int bytes) {
-        uint32_t value = 0;
-        for (int i = 0; i < bytes; ++i) {
-            const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
-            value |= uint32_t{block.at(at + static_cast<size_t>(i))} << shift;
-        }
-        return value;
-    };
-    const size_t directory = kTiff + read(kTiff + 4, 4);
-    const uint32_t count = read(directory, 2);
+size_t OrientationEntryOffset(const std::vector<uint8_t>& block) { return Ifd0EntryOffset(block, 0x0112); }
+
+size_t DirectoryEntryOffset(const std::vector<uint8_t>& block, size_t directory, uint16_t tag) {
+    const uint32_t count = ReadNumber(block, directory, 2);
     for (uint32_t i = 0; i < count; ++i) {
         const size_t entry = directory + 2 + 12 * size_t{i};
-        if (read(entry, 2) == 0x0112) return entry;
+        if (ReadNumber(block, entry, 2) == tag) return entry;
     }
-    throw std::runtime_error("no Orientation entry in the EXIF block");
+    throw std::runtime_error("no entry of tag " + std::to_string(tag) + " in the EXIF directory");
+}
+
+size_t Ifd0EntryOffset(const std::vector<uint8_t>& block, uint16_t tag) {
+    return DirectoryEntryOffset(block, PointedAt(block, kTiff + 4), tag);
+}
+
+size_t PointedAt(const std::vector<uint8_t>& block, size_t offset) { return kTiff + ReadNumber(block, offset, 4); }
+
+void PutExifNumber(std::vector<uint8_t>& block, size_t offset, int bytes, uint32_t value) {
+    for (int i = 0; i < bytes; ++i) {
+        const int shift = 8 * (IsBigEndian(block) ? bytes - 1 - i : i);
+        block.at(offset + static_cast<size_t>(i)) = static_cast<uint8_t>(value >> shift);
+    }
 }
 
 std::vector<uint8_t> WithApp1(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& payload) {

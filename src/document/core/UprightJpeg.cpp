@@ -1,5 +1,7 @@
 #include "document/core/UprightJpeg.h"
 
+#include <utility>
+
 #include "bitmap/ExifOrientation.h"
 #include "bitmap/JpegCodec.h"
 #include "document/core/Orientation.h"
@@ -35,6 +37,16 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture) {
 void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, std::vector<TJpegMarker>* markers) {
     TUprightLayout layout;
     DecodeJpegFile(fileName, picture, &layout, markers);
+}
+
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata) {
+    std::vector<TJpegMarker> markers;
+    TBitmap32 loaded;
+    LoadJpegFileUpright(fileName, loaded, &markers);
+    // Gathered before picture is touched: once it takes the new pixels, nothing may fail.
+    TPhotoMetadata found = PhotoMetadataFromMarkers(markers);
+    picture.TakeOver(loaded);
+    metadata = std::move(found);
 }
 
 }  // namespace gazou

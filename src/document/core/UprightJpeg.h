@@ -6,6 +6,7 @@
 
 #include "bitmap/Bitmap32.h"
 #include "bitmap/JpegCodec.h"
+#include "bitmap/PhotoMetadata.h"
 
 namespace gazou {
 
@@ -22,5 +23,9 @@ void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture);
 // gives them (the EXIF block as stored, orientation tag included).
 void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture,
                          std::vector<TJpegMarker>* markers = nullptr);
+
+// As LoadJpegFileUpright, and metadata gets the photo metadata among the
+// file's markers (PhotoMetadataFromMarkers). On failure both are unchanged.
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata);
 
 }  // namespace gazou

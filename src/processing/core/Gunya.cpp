@@ -22,21 +22,10 @@ void ApplyGunya(TBitmap32& bitmap, const TRowHook& onRow) {
 
     // Every pixel is fetched from the copy, so rewritten pixels never feed into later ones.
     const std::unique_ptr<TBitmap32> workCopy = MakeWorkCopy(bitmap);
-    TGunyaMap map(width, height);
+    TGunyaMapRows map(width, height);
     const auto* before = reinterpret_cast<const uint32_t*>(workCopy->Bits);
     for (int32_t y = 0; y < height; ++y) {
-        map.MapRow(y);
-        auto* row = reinterpret_cast<uint32_t*>(bitmap.PixelPtr(0, y));
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t sourceX = map.X[static_cast<size_t>(x)];
-            const int32_t sourceY = map.Y[static_cast<size_t>(x)];
-            // In exact arithmetic the source never leaves the picture; this
-            // only guards against rounding.
-            if (sourceX < 0 || sourceX >= width || sourceY < 0 || sourceY >= height) continue;
-            // Rows are stored bottom-up.
-            row[x] = before[static_cast<size_t>(height - 1 - sourceY) * static_cast<size_t>(width) +
-                            static_cast<size_t>(sourceX)];
-        }
+        FetchRow(before, map.Row(y), reinterpret_cast<uint32_t*>(bitmap.PixelPtr(0, y)), width);
         bitmap.MarkChanged();
         if (!onRow(y)) return;
     }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace gazou {
 
@@ -18,28 +17,66 @@ namespace gazou {
 // division: when n / d is not an integer it lies at least 1 / d below the
 // next integer, and with quotients below 512 and d at most 900 the float
 // rounding (at most 2^-15 there) cannot carry it up to that integer.
+//
+// The window's average n / d (n at most 255 d, d at most 900) is taken as
+// n * (1 / d) + 2^-11, truncated, which spares a division per channel. The
+// reciprocal and the product are each rounded once, so the product lies
+// within 255 * 2^-23 < 3.1e-5 of n / d, and the sum within 2^-17 more. When
+// n / d is an integer the result then lies above it by at least
+// 2^-11 - 3.9e-5 > 0; otherwise n / d lies at least 1 / 900 > 1.1e-3 below the
+// next integer, and the result below it by at least 1.1e-3 - 2^-11 - 3.9e-5 > 0.
+// Either way it truncates to the integer quotient.
+//
+// The window's sum is taken in two passes over a stretch of the row at a
+// time. The weights are symmetric in the row distance d, so rows y - d and
+// y + d are added first ("folded"); then for each column distance e the
+// column sum C_e = sum over d of weight(e, d) * folded_d is formed in every
+// column of the stretch, and the window's sum at x is C_0[x] plus C_e[x - e]
+// and C_e[x + e] for e = 1 .. 4. A stretch's column sums stay in the first
+// level cache, and each source value is read once per row.
 
 namespace {
 
 constexpr int32_t kReach = kRigidReach;
+constexpr int32_t kWindowRows = 2 * kReach + 1;
 constexpr int kChannels = 3;
+// Lifts a product n * (1 / d) above the integer n / d it may fall just short of.
+constexpr float kQuotientLift = 0x1p-11f;
+// Columns of a stretch; its column sums of three channels take 16 KiB.
+constexpr int32_t kStretch = 256;
+constexpr size_t kColumnStride = kStretch + 2 * kReach;
 
-// Horizontal pass over one channel: out[x] = sum over d, e of
-// weight(e, d) * folded_d[x + e], the weights being symmetric in e. The tap
-// loops are unrolled completely, so the loop along x vectorises with the
-// whole window's sum kept in registers.
-GAZOU_AVX2_CLONES void WeighRow(const float* __restrict folded, size_t stride,
-                                                                 float* __restrict out, int32_t width) {
+// The picture's pixel words split into one float plane per channel.
+GAZOU_AVX2_CLONES void SplitRow(const uint32_t* __restrict pixels, float* __restrict blue, float* __restrict green,
+                                float* __restrict red, int32_t width) {
     for (int32_t x = 0; x < width; ++x) {
-        float sum = 0.0f;
-#pragma GCC unroll 5
-        for (int32_t d = 0; d <= kReach; ++d) {
-            const float* q = folded + static_cast<size_t>(d) * stride + kReach + x;
-            sum += static_cast<float>(NeighbourWeight(0, d)) * q[0];
+        const uint32_t word = pixels[x];
+        blue[x] = static_cast<float>(ChannelOf(word, kBlueShift));
+        green[x] = static_cast<float>(ChannelOf(word, kGreenShift));
+        red[x] = static_cast<float>(ChannelOf(word, kRedShift));
+    }
+}
+
+// Column sums C_0 .. C_4 of count columns of one channel, from the window's
+// nine rows (rows[kReach] is the row itself), into sums + e * kColumnStride.
+// The tap loops are unrolled completely, so the loop along the columns
+// vectorises with every sum in registers.
+GAZOU_AVX512_CLONES void SumColumns(const float* const* rows, float* __restrict sums, int32_t count) {
+    const float* centre = rows[kReach];
+    for (int32_t x = 0; x < count; ++x) {
+        float folded[kReach + 1];
+        folded[0] = centre[x];
 #pragma GCC unroll 4
-            for (int32_t e = 1; e <= kReach; ++e) sum += static_cast<float>(NeighbourWeight(e, d)) * (q[-e] + q[e]);
+        for (int32_t d = 1; d <= kReach; ++d) folded[d] = rows[kReach - d][x] + rows[kReach + d][x];
+#pragma GCC unroll 5
+        for (int32_t e = 0; e <= kReach; ++e) {
+            // Every column has a weight at d = 1.
+            float sum = static_cast<float>(NeighbourWeight(e, 1)) * folded[1];
+#pragma GCC unroll 5
+            for (int32_t d = 0; d <= kReach; ++d)
+                if (d != 1 && NeighbourWeight(e, d) != 0) sum += static_cast<float>(NeighbourWeight(e, d)) * folded[d];
+            sums[static_cast<size_t>(e) * kColumnStride + static_cast<size_t>(x)] = sum;
         }
-        out[x] = sum;
     }
 }
 
@@ -51,17 +88,42 @@ inline float Truncated(float value) { return static_cast<float>(static_cast<int3
 // gives 255 (v + g) / (255 + g), one below gives 255 v / (255 - g), and equal
 // values give v from either; so 255 (v + max(g, 0)) / (255 + |g|) covers all
 // three without a branch.
-GAZOU_AVX2_CLONES void CrispChannels(const float* __restrict values,
-                                                                      const float* __restrict sums,
-                                                                      const float* __restrict weightSums,
-                                                                      uint8_t* __restrict out, int32_t width) {
-    for (int32_t x = 0; x < width; ++x) {
-        const float v = values[kReach + x];
-        const float gap = v - Truncated(sums[x] / weightSums[x]);
-        const float distance = std::fabs(gap);
-        // (gap + |gap|) / 2 is max(gap, 0), exactly, for the whole numbers here.
-        const float crisp = Truncated(255.0f * (v + (gap + distance) * 0.5f) / (255.0f + distance));
-        out[x] = static_cast<uint8_t>(static_cast<int32_t>(crisp));
+inline uint32_t Crisp(float value, float average) {
+    const float gap = value - average;
+    const float distance = std::fabs(gap);
+    // (gap + |gap|) / 2 is max(gap, 0), exactly, for the whole numbers here.
+    const float crisp = Truncated(255.0f * (value + (gap + distance) * 0.5f) / (255.0f + distance));
+    return static_cast<uint32_t>(static_cast<int32_t>(crisp));
+}
+
+// The window's sum at column x of one channel, from its column sums.
+inline float WindowSum(const float* __restrict sums, int32_t x) {
+    const float* centre = sums + kReach + x;
+    float sum = centre[0];
+#pragma GCC unroll 4
+    for (int32_t e = 1; e <= kReach; ++e) {
+        const float* column = centre + static_cast<size_t>(e) * kColumnStride;
+        sum += column[-e] + column[e];
+    }
+    return sum;
+}
+
+// Rewrites count pixel words: each channel crisped against its window's
+// average, the fourth byte kept. sums holds the column sums of the three
+// channels, kReach columns to either side of the pixels included.
+GAZOU_AVX512_CLONES void CrispPixels(const float* __restrict sums, const float* __restrict inverseWeightSums,
+                                   uint32_t* __restrict pixels, int32_t count) {
+    constexpr size_t kChannelSums = (kReach + 1) * kColumnStride;
+    for (int32_t x = 0; x < count; ++x) {
+        const uint32_t word = pixels[x];
+        const float inverse = inverseWeightSums[x];
+        const uint32_t blue = Crisp(static_cast<float>(ChannelOf(word, kBlueShift)),
+                                    Truncated(WindowSum(sums, x) * inverse + kQuotientLift));
+        const uint32_t green = Crisp(static_cast<float>(ChannelOf(word, kGreenShift)),
+                                     Truncated(WindowSum(sums + kChannelSums, x) * inverse + kQuotientLift));
+        const uint32_t red = Crisp(static_cast<float>(ChannelOf(word, kRedShift)),
+                                   Truncated(WindowSum(sums + 2 * kChannelSums, x) * inverse + kQuotientLift));
+        pixels[x] = (word & kFourthByte) | blue << kBlueShift | green << kGreenShift | red << kRedShift;
     }
 }
 
@@ -71,96 +133,82 @@ TRigidFilter::TRigidFilter(const TBitmap32& picture)
     : Width(picture.Width),
       Height(picture.Height),
       Stride(static_cast<size_t>(picture.Width) + 2 * kReach),
-      Ring((2 * kReach + 1) * kChannels * Stride, 0.0f),
-      Folded((kReach + 1) * kChannels * Stride, 0.0f),
-      Sums(kChannels * Stride),
-      WeightSums(Stride),
-      Crisped(kChannels * Stride) {
+      Ring(kWindowRows * kChannels * Stride, 0.0f),
+      Nothing(Stride, 0.0f),
+      Columns(kChannels * (kReach + 1) * kColumnStride),
+      InverseWeightSums(static_cast<size_t>(picture.Width)) {
     for (int32_t row = 0; row < std::min(kReach, Height); ++row) LoadRow(picture, row);
 }
 
 float* TRigidFilter::Plane(int32_t row, int channel) {
-    const auto slot = static_cast<size_t>(row % (2 * kReach + 1));
+    const auto slot = static_cast<size_t>(row % kWindowRows);
     return Ring.data() + (slot * kChannels + static_cast<size_t>(channel)) * Stride;
 }
 
+// The planes keep kReach zero columns on either side, which stand for the
+// columns beyond the picture's sides. The next row's bytes are asked for at
+// once: rows are stored bottom-up, so the next row lies below this one in
+// memory, where the processor's own prefetching, which follows a stream
+// upward, does not look.
 void TRigidFilter::LoadRow(const TBitmap32& picture, int32_t row) {
-    const auto* pixels = reinterpret_cast<const uint32_t*>(picture.PixelPtr(0, row));
-    for (int channel = 0; channel < kChannels; ++channel) {
-        float* plane = Plane(row, channel) + kReach;
-        // Pixel words hold blue, green, red in bytes 0, 1, 2 of memory; on the
-        // little-endian x86-64 that is bits 0, 8 and 16.
-        const int shift = 8 * channel;
-        for (int32_t x = 0; x < Width; ++x) plane[x] = static_cast<float>((pixels[x] >> shift) & 0xFFu);
-    }
-    LoadedRows = row + 1;
-}
-
-// Rows above the top or below the bottom are left out of the sums, as the
-// window is cut at the picture's edges.
-void TRigidFilter::FoldRows(int32_t y) {
-    for (int channel = 0; channel < kChannels; ++channel) {
-        for (int32_t d = 0; d <= kReach; ++d) {
-            float* folded = Folded.data() + (static_cast<size_t>(channel) * (kReach + 1) + static_cast<size_t>(d)) * Stride;
-            const bool above = y - d >= 0;
-            const bool below = d > 0 && y + d < Height;
-            if (!above && !below) {
-                std::fill_n(folded, Stride, 0.0f);
-                continue;
-            }
-            const float* first = above ? Plane(y - d, channel) : Plane(y + d, channel);
-            if (above && below) {
-                const float* second = Plane(y + d, channel);
-                for (size_t i = 0; i < Stride; ++i) folded[i] = first[i] + second[i];
-            } else {
-                std::memcpy(folded, first, Stride * sizeof(float));
-            }
-        }
+    SplitRow(reinterpret_cast<const uint32_t*>(picture.PixelPtr(0, row)), Plane(row, 0) + kReach,
+             Plane(row, 1) + kReach, Plane(row, 2) + kReach, Width);
+    if (row + 1 < Height) {
+        constexpr size_t kCacheLine = 64;
+        const uint8_t* next = picture.PixelPtr(0, row + 1);
+        for (size_t at = 0; at < static_cast<size_t>(Width) * 4; at += kCacheLine) __builtin_prefetch(next + at);
     }
 }
 
-// The sum of the weights that fall inside the picture: the same for every
+// 1 / the sum of the weights that fall inside the picture: the same for every
 // column away from the sides, worked out column by column near them. Rows
 // away from the top and bottom all see the same window, so they share it.
-void TRigidFilter::FillWeightSums(int32_t y) {
+void TRigidFilter::FillInverseWeightSums(int32_t y) {
     const int32_t rowsAbove = std::min(y, kReach);
     const int32_t rowsBelow = std::min(Height - 1 - y, kReach);
     if (rowsAbove == WeightRowsAbove && rowsBelow == WeightRowsBelow) return;
     WeightRowsAbove = rowsAbove;
     WeightRowsBelow = rowsBelow;
-    auto sumFor = [&](int32_t x) {
+    auto inverseFor = [&](int32_t x) {
         int32_t sum = 0;
         for (int32_t d = -rowsAbove; d <= rowsBelow; ++d)
             for (int32_t e = -kReach; e <= kReach; ++e)
                 if (x + e >= 0 && x + e < Width) sum += NeighbourWeight(e, d);
-        return static_cast<float>(sum);
+        return 1.0f / static_cast<float>(sum);
     };
     const int32_t sideColumns = std::min(kReach, Width);
     const int32_t rightSideStart = std::max(sideColumns, Width - kReach);
     if (sideColumns < rightSideStart)
-        std::fill(WeightSums.begin() + sideColumns, WeightSums.begin() + rightSideStart, sumFor(kReach));
-    for (int32_t x = 0; x < sideColumns; ++x) WeightSums[static_cast<size_t>(x)] = sumFor(x);
-    for (int32_t x = rightSideStart; x < Width; ++x) WeightSums[static_cast<size_t>(x)] = sumFor(x);
+        std::fill(InverseWeightSums.begin() + sideColumns, InverseWeightSums.begin() + rightSideStart,
+                  inverseFor(kReach));
+    for (int32_t x = 0; x < sideColumns; ++x) InverseWeightSums[static_cast<size_t>(x)] = inverseFor(x);
+    for (int32_t x = rightSideStart; x < Width; ++x) InverseWeightSums[static_cast<size_t>(x)] = inverseFor(x);
 }
 
 void TRigidFilter::CrispRow(TBitmap32& picture, int32_t y) {
     if (y + kReach < Height) LoadRow(picture, y + kReach);
-    FoldRows(y);
-    FillWeightSums(y);
-    for (int channel = 0; channel < kChannels; ++channel) {
-        const float* folded = Folded.data() + static_cast<size_t>(channel) * (kReach + 1) * Stride;
-        float* sums = Sums.data() + static_cast<size_t>(channel) * Stride;
-        WeighRow(folded, Stride, sums, Width);
-        CrispChannels(Plane(y, channel), sums, WeightSums.data(), Crisped.data() + static_cast<size_t>(channel) * Stride,
-                      Width);
-    }
+    FillInverseWeightSums(y);
+    // The window's rows y - kReach .. y + kReach of each channel; rows beyond
+    // the top or bottom count as zeros, as the window is cut at the edges.
+    const float* rows[kChannels][kWindowRows];
+    for (int channel = 0; channel < kChannels; ++channel)
+        for (int32_t r = 0; r < kWindowRows; ++r) {
+            const int32_t row = y - kReach + r;
+            rows[channel][r] = row >= 0 && row < Height ? Plane(row, channel) : Nothing.data();
+        }
     auto* pixels = reinterpret_cast<uint32_t*>(picture.PixelPtr(0, y));
-    const uint8_t* blue = Crisped.data();
-    const uint8_t* green = blue + Stride;
-    const uint8_t* red = green + Stride;
-    for (int32_t x = 0; x < Width; ++x)
-        pixels[x] = (pixels[x] & kFourthByte) | uint32_t{blue[x]} << kBlueShift | uint32_t{green[x]} << kGreenShift |
-                    uint32_t{red[x]} << kRedShift;
+    for (int32_t start = 0; start < Width; start += kStretch) {
+        const int32_t count = std::min(kStretch, Width - start);
+        for (int channel = 0; channel < kChannels; ++channel) {
+            // Plane column start is picture column start - kReach: the
+            // stretch with kReach columns on either side.
+            const float* stretch[kWindowRows];
+            for (int32_t r = 0; r < kWindowRows; ++r) stretch[r] = rows[channel][r] + start;
+            SumColumns(stretch, Columns.data() + static_cast<size_t>(channel) * (kReach + 1) * kColumnStride,
+                       count + 2 * kReach);
+        }
+        CrispPixels(Columns.data(), InverseWeightSums.data() + start, pixels + start, count);
+    }
 }
 
 }  // namespace gazou

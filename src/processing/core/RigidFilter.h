@@ -22,19 +22,16 @@ public:
 private:
     float* Plane(int32_t row, int channel);
     void LoadRow(const TBitmap32& picture, int32_t row);
-    void FoldRows(int32_t y);
-    void FillWeightSums(int32_t y);
+    void FillInverseWeightSums(int32_t y);
 
     int32_t Width;
     int32_t Height;
-    size_t Stride;          // floats per padded plane row
-    int32_t LoadedRows = 0; // rows 0 .. LoadedRows - 1 have been loaded
-    std::vector<float> Ring;     // nine source rows, three planes each
-    std::vector<float> Folded;   // rows y - d and y + d added, d = 0 .. 4, per channel
-    std::vector<float> Sums;     // weighted sum of the window, per channel
-    std::vector<float> WeightSums;
-    std::vector<uint8_t> Crisped;  // the row's new channel values, plane by plane
-    // The rows of the window inside the picture when WeightSums was filled.
+    size_t Stride;                         // floats per padded plane row
+    std::vector<float> Ring;               // nine source rows, three planes each
+    std::vector<float> Nothing;            // a plane row of zeros: the rows beyond the top and bottom
+    std::vector<float> Columns;            // the column sums of one stretch of the row, per channel
+    std::vector<float> InverseWeightSums;  // 1 / the sum of the weights inside the picture, per column
+    // The rows of the window inside the picture when InverseWeightSums was filled.
     int32_t WeightRowsAbove = -1;
     int32_t WeightRowsBelow = -1;
 };

@@ -34,6 +34,7 @@ TEST(BatchCommandLine, DefaultsAreTheWindowsCopyAtFullSize) {
     EXPECT_EQ(options.Quality, 90);
     EXPECT_EQ(options.Jobs, 0);
     EXPECT_FALSE(options.Force);
+    EXPECT_FALSE(options.Strip);
     EXPECT_EQ(options.OutputFolder, "out");
     EXPECT_FALSE(options.Suffix);
     EXPECT_EQ(options.Inputs, TArguments{"a.jpg"});
@@ -42,11 +43,11 @@ TEST(BatchCommandLine, DefaultsAreTheWindowsCopyAtFullSize) {
 TEST(BatchCommandLine, EveryOptionInBothSpellings) {
     const TArguments spellings[] = {
         {"--effect", "gunya", "--frame", "white", "--turn", "left", "--cut", "-0.5,-1,+1,0.25", "--fit", "640x480",
-         "--quality", "75", "-j", "3", "--force", "-o", "out", "--suffix", "-t", "a.jpg", "b.jpg"},
+         "--quality", "75", "-j", "3", "--force", "--strip", "-o", "out", "--suffix", "-t", "a.jpg", "b.jpg"},
         {"--effect=gunya", "--frame=white", "--turn=left", "--cut=-0.5,-1,+1,0.25", "--fit=640x480",
-         "--quality=75", "-j3", "--force", "-oout", "--suffix=-t", "a.jpg", "b.jpg"},
+         "--quality=75", "-j3", "--force", "--strip", "-oout", "--suffix=-t", "a.jpg", "b.jpg"},
         {"a.jpg", "--effect=gunya", "b.jpg", "--frame=white", "--turn=left", "--cut=-0.5,-1,+1,0.25",
-         "--fit=640x480", "--quality=75", "-j3", "--force", "-oout", "--suffix=-t"},
+         "--fit=640x480", "--quality=75", "-j3", "--strip", "--force", "-oout", "--suffix=-t"},
     };
     for (const TArguments& arguments : spellings) {
         SCOPED_TRACE(Joined(arguments));
@@ -59,6 +60,7 @@ TEST(BatchCommandLine, EveryOptionInBothSpellings) {
         EXPECT_EQ(options.Quality, 75);
         EXPECT_EQ(options.Jobs, 3);
         EXPECT_TRUE(options.Force);
+        EXPECT_TRUE(options.Strip);
         EXPECT_EQ(options.OutputFolder, "out");
         EXPECT_EQ(options.Suffix, "-t");
         EXPECT_EQ(options.Inputs, (TArguments{"a.jpg", "b.jpg"}));
@@ -133,6 +135,7 @@ TEST(BatchCommandLine, UsageErrorsSayWhatIsWrongInOneLine) {
         {{"-x", "-o", "out", "a"}, "unknown option '-x'"},
         {{"-help"}, "unknown option '-help'"},
         {{"--force=yes", "-o", "out", "a"}, "option '--force' takes no value"},
+        {{"--strip=exif", "-o", "out", "a"}, "option '--strip' takes no value"},
         {{"-o", "out", "a", "--effect"}, "option '--effect' needs a value"},
         {{"-o", "out", "a", "-j"}, "option '-j' needs a value"},
         {{"--frame=grey", "-o", "out", "a"}, "--frame: 'grey' is not one of none, dark, white"},
@@ -199,7 +202,7 @@ TEST(BatchValues, FitAndWholeNumbers) {
 TEST(BatchHelp, NamesEveryOptionTheParserTakes) {
     const std::string help = HelpText();
     for (const char* option : {"--effect", "--frame", "--turn", "--cut", "--fit", "--quality", "-j N", "-o OUTDIR",
-                               "--suffix", "--force", "--help", "--version"})
+                               "--suffix", "--force", "--strip", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 
@@ -14,34 +11,12 @@
 #include "view/core/CutOutRect.h"
 #include "unit/ExifBlocks.h"
 #include "unit/TestPictures.h"
+#include "unit/batch/BatchProgram.h"
 #include "unit/bitmap/BitmapTestSupport.h"
 #include "view/core/SurroundFrames.h"
 
-extern char** environ;
-
 namespace gazou {
 namespace {
-
-// Runs the built gazou-batch with arguments; its exit status, or -1 when it
-// did not exit normally.
-int RunBatchProgram(const std::vector<std::string>& arguments, const std::string& errorFile) {
-    std::vector<char*> argv;
-    std::string program = GAZOU_BATCH_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
 
 using TKernel = void (*)(TBitmap32&, const TRowHook&);
 
@@ -98,19 +73,21 @@ TEST(BatchProgram, FullSizeEqualsTheKernelsOnTheDecodedPicture) {
         std::filesystem::remove(output);
         std::vector<std::string> arguments = c.options;
         arguments.insert(arguments.end(), {"--suffix=-out", input});
-        ASSERT_EQ(RunBatchProgram(arguments, folder.File("stderr.txt")), 0);
+        ASSERT_EQ(test::RunBatchProgram(arguments, folder.File("stderr.txt")), 0);
         EXPECT_EQ(test::ReadBytes(output), Expected(input, c));
     }
 }
 
 // A camera that stood on its side tags the photo 6: shown upright, it is the
-// stored picture turned clockwise, as the window's Open shows it.
+// stored picture turned clockwise, as the window's Open shows it. (Without
+// --strip the result would also carry the photo's EXIF block, rewritten.)
 TEST(BatchProgram, TaggedPhotosComeOutUpright) {
     test::TTempFolder folder;
     const std::string input = folder.File("tagged.jpg");
     const std::vector<uint8_t> stored = EncodeJpeg(*test::RandomPicture(97, 61, 5), 90);
     test::WriteBytes(input, test::WithApp1(stored, test::ExifBlockWithOrientation(6)));
-    ASSERT_EQ(RunBatchProgram({"--effect=rigid", "--suffix=-out", input}, folder.File("stderr.txt")), 0);
+    ASSERT_EQ(test::RunBatchProgram({"--effect=rigid", "--strip", "--suffix=-out", input}, folder.File("stderr.txt")),
+              0);
 
     TBitmap32 expected;
     DecodeJpeg(stored, expected);

@@ -152,6 +152,12 @@ TEST(LoadJpegFileUpright, OpensATaggedFileUprightAndAnUntaggedOneAsLoadFromFileD
     LoadJpegFileUpright(folder.File("turned.jpg"), turned);
     RotateLeft(asBefore);
     EXPECT_TRUE(SamePixels(turned, asBefore));
+
+    TBitmap32 withMetadata;
+    TPhotoMetadata metadata;
+    LoadJpegFileUpright(folder.File("turned.jpg"), withMetadata, metadata);
+    EXPECT_TRUE(SamePixels(withMetadata, asBefore));
+    EXPECT_EQ(metadata, (TPhotoMetadata{.Exif = ExifBlockWithOrientation(8)}));
 }
 
 TEST(LoadJpegFileUpright, FailuresRaiseTheLoadersMessagesAndKeepThePicture) {
@@ -168,18 +174,25 @@ TEST(LoadJpegFileUpright, FailuresRaiseTheLoadersMessagesAndKeepThePicture) {
         {folder.File("picture.png"), "JPEG error"},
         {folder.File("header.jpg"), "JPEG error"},
     };
-    for (const auto& [file, message] : cases) {
-        SCOPED_TRACE(file);
-        const auto before = RandomPicture(3, 2, 11);
-        const auto picture = before->Clone();
-        try {
-            LoadJpegFileUpright(file, *picture);
-            ADD_FAILURE() << "no error raised";
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(error.what(), message);
+    const TPhotoMetadata kept{.Xmp = {'k', 'e', 'p', 't'}};
+    for (const bool withMetadata : {false, true})
+        for (const auto& [file, message] : cases) {
+            SCOPED_TRACE(file + (withMetadata ? " with metadata" : ""));
+            const auto before = RandomPicture(3, 2, 11);
+            const auto picture = before->Clone();
+            TPhotoMetadata metadata = kept;
+            try {
+                if (withMetadata)
+                    LoadJpegFileUpright(file, *picture, metadata);
+                else
+                    LoadJpegFileUpright(file, *picture);
+                ADD_FAILURE() << "no error raised";
+            } catch (const std::runtime_error& error) {
+                EXPECT_EQ(error.what(), message);
+            }
+            EXPECT_TRUE(SamePixels(*picture, *before));
+            EXPECT_EQ(metadata, kept);
         }
-        EXPECT_TRUE(SamePixels(*picture, *before));
-    }
 }
 
 }  // namespace

@@ -89,17 +89,28 @@ INSTANTIATE_TEST_SUITE_P(AllEffects, EffectsProperty, ::testing::ValuesIn(Pairs(
                          [](const auto& info) { return info.param.Name; });
 
 // Gunya's rounding is where a faster formulation could slip: every size up to
-// 40 x 40, and display sizes whose halves fall on many pixels.
+// 40 x 40, and display sizes whose halves fall on many pixels. Each size runs
+// twice: the first run builds the map, the second takes the one kept.
+void ExpectGunyaTwiceSameAsLiteral(const TBitmap32& original) {
+    const TEffectPair gunya = PairFor(etGunya);
+    auto literal = original.Clone();
+    gunya.Literal(*literal, kKeepGoing);
+    for (int run = 0; run < 2; ++run) {
+        auto fast = original.Clone();
+        gunya.Fast(*fast, kKeepGoing);
+        EXPECT_TRUE(test::SamePixels(*fast, *literal)) << original.Width << "x" << original.Height << ", run " << run;
+    }
+}
+
 TEST(GunyaProperty, EverySmallSizeMatchesTheLiteralTwist) {
     for (int32_t height = 2; height <= 40; ++height)
         for (int32_t width = 2; width <= 40; ++width)
-            ExpectSameAsLiteral(PairFor(etGunya), *test::RandomPicture(width, height, static_cast<uint32_t>(width * 41 + height)));
+            ExpectGunyaTwiceSameAsLiteral(*test::RandomPicture(width, height, static_cast<uint32_t>(width * 41 + height)));
 }
 
 TEST(GunyaProperty, DisplaySizesMatchTheLiteralTwist) {
-    const TSize shapes[] = {{1620, 1080}, {1081, 1081}, {1001, 667}, {640, 480}, {3, 1201}};
-    for (const TSize& shape : shapes)
-        ExpectSameAsLiteral(PairFor(etGunya), *test::RandomPicture(shape.Width, shape.Height, 3));
+    const TSize shapes[] = {{1620, 1080}, {1081, 1081}, {1001, 667}, {640, 480}, {3, 1201}, {1201, 3}, {2, 999}};
+    for (const TSize& shape : shapes) ExpectGunyaTwiceSameAsLiteral(*test::RandomPicture(shape.Width, shape.Height, 3));
 }
 
 // Sides above 2^20 are mapped wholly in extended precision; the last side
@@ -112,6 +123,15 @@ TEST(GunyaProperty, SidesAroundTheLimitOfTheDoubleMapMatchTheLiteralTwist) {
 
 TEST(RigidProperty, DisplaySizedPictureMatchesTheLiteralCrisping) {
     ExpectSameAsLiteral(PairFor(etRigid), *test::RandomPicture(331, 207, 8));
+}
+
+// Rigid sums its window over stretches of 256 columns: widths that end a
+// stretch short of, at and just past its end, over one to four stretches.
+TEST(RigidProperty, WidthsAroundItsStretchesMatchTheLiteralCrisping) {
+    const TSize shapes[] = {{255, 11}, {256, 9}, {257, 10}, {260, 4}, {511, 6}, {512, 5}, {513, 12}, {769, 3}};
+    uint32_t seed = 40;
+    for (const TSize& shape : shapes)
+        ExpectSameAsLiteral(PairFor(etRigid), *test::RandomPicture(shape.Width, shape.Height, seed++));
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "oracle/GunyaOracle.h"
 #include "processing/core/Gunya.h"
+#include "processing/core/GunyaMap.h"
 #include "processing/core/GunyaRules.h"
 #include "unit/TestPictures.h"
 
@@ -146,6 +152,176 @@ TEST(ApplyGunyaTest, OnePixelWidePictureStopsWhenTheHookSaysSo) {
         return y < 1;
     });
     EXPECT_EQ(visited, (std::vector<int32_t>{0, 1}));
+}
+
+// The offset among the pixel words (rows bottom-up) of the point GunyaSource names.
+int32_t SourceOffset(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const TSourcePoint source = GunyaSource(x, y, width, height);
+    return (height - 1 - source.Y) * width + source.X;
+}
+
+// Goes through every row of one run's map, in order, as a run does.
+void ExpectEveryRowFollowsGunyaSource(TGunyaMapRows& rows, int32_t width, int32_t height) {
+    for (int32_t y = 0; y < height; ++y) {
+        const TGunyaMapRow row = rows.Row(y);
+        for (int32_t x = 0; x < width; ++x) {
+            ASSERT_EQ(row.Offsets[x], SourceOffset(x, y, width, height))
+                << width << " x " << height << " at " << x << "," << y;
+            // The row whose sources are prefetched must lie inside the picture too.
+            ASSERT_GE(row.Ahead[x], 0) << width << " x " << height << " at " << x << "," << y;
+            ASSERT_LT(row.Ahead[x], width * height) << width << " x " << height << " at " << x << "," << y;
+        }
+    }
+}
+
+// Builds every row of a map of this size, which then becomes the kept one.
+void KeepMapOf(int32_t width, int32_t height) {
+    TGunyaMapRows rows(width, height);
+    for (int32_t y = 0; y < height; ++y) rows.Row(y);
+}
+
+const std::pair<int32_t, int32_t> kMapSizes[] = {
+    {2, 2}, {3, 2}, {2, 3}, {3, 3}, {5, 4}, {7, 9}, {8, 8}, {9, 17}, {16, 5}, {17, 6}, {33, 40}, {101, 101}, {64, 7},
+};
+
+TEST(GunyaMapRowsTest, BuiltAndKeptRowsFollowGunyaSource) {
+    for (const auto& [width, height] : kMapSizes) {
+        KeepMapOf(width, height + 1);
+        TGunyaMapRows built(width, height);
+        ASSERT_FALSE(built.UsesKeptMap()) << width << " x " << height;
+        ExpectEveryRowFollowsGunyaSource(built, width, height);
+        TGunyaMapRows kept(width, height);
+        ASSERT_TRUE(kept.UsesKeptMap()) << width << " x " << height;
+        ExpectEveryRowFollowsGunyaSource(kept, width, height);
+    }
+}
+
+TEST(GunyaMapRowsTest, MapsAboveTheLimitAreBuiltRowByRowAndNotKept) {
+    // Heights below, at and above the few rows built ahead.
+    for (const auto& [width, height] : kMapSizes) {
+        KeepMapOf(width + 1, height);
+        TGunyaMapRows rows(width, height, int64_t{width} * height - 1);
+        ExpectEveryRowFollowsGunyaSource(rows, width, height);
+        EXPECT_FALSE(TGunyaMapRows(width, height).UsesKeptMap()) << width << " x " << height;
+    }
+}
+
+TEST(GunyaMapRowsTest, OnlyTheLastMapWithEveryRowBuiltIsKept) {
+    KeepMapOf(40, 30);
+    EXPECT_TRUE(TGunyaMapRows(40, 30).UsesKeptMap());
+    // Neither a size of the same width or height nor the turned size takes it.
+    for (const auto& [width, height] : {std::pair{40, 31}, std::pair{41, 30}, std::pair{30, 40}}) {
+        KeepMapOf(40, 30);
+        EXPECT_FALSE(TGunyaMapRows(width, height).UsesKeptMap()) << width << " x " << height;
+    }
+    KeepMapOf(30, 40);
+    EXPECT_TRUE(TGunyaMapRows(30, 40).UsesKeptMap());
+    EXPECT_FALSE(TGunyaMapRows(40, 30).UsesKeptMap());
+
+    // A run stopped halfway keeps nothing, and the map kept before it is let
+    // go when it begins.
+    KeepMapOf(30, 40);
+    {
+        TGunyaMapRows stopped(50, 30);
+        for (int32_t y = 0; y <= 15; ++y) stopped.Row(y);
+    }
+    EXPECT_FALSE(TGunyaMapRows(50, 30).UsesKeptMap());
+    EXPECT_FALSE(TGunyaMapRows(30, 40).UsesKeptMap());
+}
+
+TEST(GunyaMapRowsTest, WhileOneRunBuildsAMapToKeepOthersOfItsSizeKeepNothing) {
+    KeepMapOf(3, 3);
+    auto first = std::make_unique<TGunyaMapRows>(40, 30);
+    ASSERT_FALSE(first->UsesKeptMap());
+    // The kept map of another size is let go once a new map is begun.
+    EXPECT_FALSE(TGunyaMapRows(3, 3).UsesKeptMap());
+    {
+        TGunyaMapRows second(40, 30);
+        ASSERT_FALSE(second.UsesKeptMap());
+        ExpectEveryRowFollowsGunyaSource(second, 40, 30);
+    }
+    EXPECT_FALSE(TGunyaMapRows(40, 30).UsesKeptMap());
+    ExpectEveryRowFollowsGunyaSource(*first, 40, 30);
+    first.reset();
+    EXPECT_TRUE(TGunyaMapRows(40, 30).UsesKeptMap());
+
+    // A run that stops early gives its size back: the next run builds a map
+    // to keep again.
+    {
+        TGunyaMapRows stopped(50, 20);
+        stopped.Row(0);
+    }
+    KeepMapOf(50, 20);
+    EXPECT_TRUE(TGunyaMapRows(50, 20).UsesKeptMap());
+}
+
+struct TFetchVariant {
+    std::string Name;
+    void (*Fetch)(const uint32_t*, TGunyaMapRow, uint32_t*, int32_t);
+    bool Runs;
+};
+
+const std::vector<TFetchVariant> kFetchVariants = {
+    {"Scalar", FetchRowScalar, true},
+    {"Avx2", FetchRowAvx2, static_cast<bool>(__builtin_cpu_supports("avx2"))},
+    {"Dispatched", FetchRow, true},
+};
+
+class FetchRowTest : public ::testing::TestWithParam<TFetchVariant> {};
+
+// Every width from empty to past four vector steps, offsets anywhere in the
+// source, and nothing written past the row's end.
+TEST_P(FetchRowTest, EveryWordComesFromItsOffset) {
+    if (!GetParam().Runs) GTEST_SKIP() << "the processor lacks these instructions";
+    std::mt19937 random(11);
+    std::vector<uint32_t> source(97);
+    for (uint32_t& word : source) word = static_cast<uint32_t>(random());
+    constexpr uint32_t kUntouched = 0xDEADBEEF;
+    for (int32_t width = 0; width <= 40; ++width) {
+        std::vector<int32_t> offsets(static_cast<size_t>(width));
+        std::vector<int32_t> ahead(static_cast<size_t>(width));
+        for (int32_t& offset : offsets) offset = static_cast<int32_t>(random() % source.size());
+        for (int32_t& offset : ahead) offset = static_cast<int32_t>(random() % source.size());
+        std::vector<uint32_t> out(static_cast<size_t>(width) + 8, kUntouched);
+        GetParam().Fetch(source.data(), {offsets.data(), ahead.data()}, out.data(), width);
+        for (int32_t x = 0; x < width; ++x)
+            ASSERT_EQ(out[static_cast<size_t>(x)], source[static_cast<size_t>(offsets[static_cast<size_t>(x)])])
+                << "width " << width << " at " << x;
+        for (size_t x = static_cast<size_t>(width); x < out.size(); ++x)
+            ASSERT_EQ(out[x], kUntouched) << "width " << width << " wrote past the row at " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, FetchRowTest, ::testing::ValuesIn(kFetchVariants),
+                         [](const auto& info) { return info.param.Name; });
+
+// gazou-batch runs effects on several threads at once: runs of the same size
+// share the kept map while runs of other sizes replace it.
+TEST(ApplyGunyaTest, RunsOnSeveralThreadsAtOnceMatchTheLiteralTwist) {
+    const std::pair<int32_t, int32_t> sizes[] = {{45, 31}, {45, 30}, {31, 45}, {64, 3}};
+    std::vector<std::unique_ptr<TBitmap32>> originals;
+    std::vector<std::unique_ptr<TBitmap32>> expected;
+    for (const auto& [width, height] : sizes) {
+        originals.push_back(RandomPicture(width, height, static_cast<uint32_t>(width * height)));
+        expected.push_back(originals.back()->Clone());
+        oracle::ApplyGunya(*expected.back(), kKeepGoing);
+    }
+    constexpr int kThreads = 4;
+    constexpr int kRunsPerThread = 12;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int run = 0; run < kRunsPerThread; ++run) {
+                const size_t which = static_cast<size_t>(thread + run) % originals.size();
+                auto picture = originals[which]->Clone();
+                ApplyGunya(*picture, kKeepGoing);
+                if (!SamePixels(*picture, *expected[which])) ++mismatches[static_cast<size_t>(thread)];
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
