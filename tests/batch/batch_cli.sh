@@ -220,10 +220,13 @@ start_batch() {
     set +m
 }
 
+# Generous, as a busy machine may need it; a passing run waits far less.
+readonly OUTPUT_WAIT=300
+
 wait_for_outputs() {
-    local count=$1 tries=0
+    local count=$1 deadline=$((SECONDS + OUTPUT_WAIT))
     until [[ $(find "$WORK/out" -name '*.jpg' | wc -l) -ge $count ]]; do
-        ((++tries < 600)) || fail "no output after 60 s"
+        ((SECONDS < deadline)) || fail "no output after $OUTPUT_WAIT s"
         kill -0 "$BATCH_PID" 2>/dev/null || fail "gazou-batch ended early: $(cat "$LOGS/stderr")"
         sleep 0.1
     done
@@ -259,7 +262,9 @@ stop_run() {
 case_interrupt() {
     mkdir "$WORK/in" "$WORK/out"
     make_photo "$WORK/in/p.jpg" 1200 900 1
-    TOTAL=30
+    # Far more files than a run gets through between its first output and
+    # the signal, however slowly this script is given the processor.
+    TOTAL=200
     INPUTS=()
     for i in $(seq -w 1 $TOTAL); do
         ln "$WORK/in/p.jpg" "$WORK/in/$i.jpg" 2>/dev/null || cp "$WORK/in/p.jpg" "$WORK/in/$i.jpg"

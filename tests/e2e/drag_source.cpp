@@ -2,7 +2,10 @@
 // pointer and press buttons, but cannot start a drag between programs. This
 // small window starts one when a button is pressed on it, offers copy, move
 // and link as file managers do, and prints how the drop was answered:
-// "drop: copy", "drop: move", "drop: link" or "drop: refused".
+// "drop: copy", "drop: move", "drop: link" or "drop: refused". Before that,
+// "dragging" once the drag has started, and "answer: copy" and the like each
+// time the target under the pointer answers with another action than before.
+// Each line comes once the X server has handled all this program sent before.
 //
 //   drag_source X Y --urls URL...   drags the URLs (text/uri-list)
 //   drag_source X Y --text TEXT     drags plain text
@@ -17,6 +20,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include "XServerSync.h"
 
 namespace {
 
@@ -28,6 +34,8 @@ const char* ActionName(Qt::DropAction action) {
         default: return "refused";
     }
 }
+
+std::string Line(const char* what, Qt::DropAction action) { return std::string(what) + ": " + ActionName(action); }
 
 class TDragSource : public QWidget {
 public:
@@ -45,9 +53,12 @@ protected:
         // The drag belongs to this window, as Qt wants it; it takes the data.
         QPointer<QDrag> drag = new QDrag(this);
         drag->setMimeData(Offered.release());
+        // Runs in the drag's own event loop, once the drag holds the pointer.
+        QTimer::singleShot(0, this, [] { ReportAfterXServer("dragging"); });
+        connect(drag, &QDrag::actionChanged, this,
+                [](Qt::DropAction action) { ReportAfterXServer(Line("answer", action).c_str()); });
         const Qt::DropAction answer = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
-        std::printf("drop: %s\n", ActionName(answer));
-        std::fflush(stdout);
+        ReportAfterXServer(Line("drop", answer).c_str());
         // The receiver of a drop reads the data from here after the drop, and
         // Qt keeps the drag until the receiver says it has finished: stay as
         // long, or a while at most when nobody answers.

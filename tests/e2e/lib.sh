@@ -8,10 +8,15 @@ readonly GAZOU_TITLE='Zunveld で画像処理ソフトを作りませんか？'
 # titles for Open and Save As.
 readonly OPEN_DIALOG_TITLE='開く'
 readonly SAVE_DIALOG_TITLE='名前を付けて保存'
-# Long enough for an ASan build on a busy two-core machine, short enough to
-# keep a hanging run well inside CTest's limit; a test on a large screen,
-# where every screenshot takes longer, may set a longer one first.
-readonly E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+# How long any one wait may take before the test fails. Generous: on a busy
+# two-core machine a sanitizer build took 24 s to paste an 8000 x 8000
+# picture, and a failure only costs time where a flake costs trust. Each
+# wait ends as soon as its state is there, so a passing run never waits it
+# out. A test on a large screen, where every screenshot takes longer, may
+# set a longer one first. CTest's own limit for a whole test
+# (tests/CMakeLists.txt) lies far above what a test takes on a busy machine,
+# so that a wait that runs out says so itself.
+readonly E2E_TIMEOUT=${E2E_TIMEOUT:-120}
 
 GAZOU_PID=''
 XVFB_PID=''
@@ -79,17 +84,21 @@ e2e_cleanup() {
 }
 
 # wait_until DESCRIPTION COMMAND...: runs COMMAND until it succeeds, failing
-# after E2E_TIMEOUT seconds or as soon as gazou has died.
+# after E2E_TIMEOUT seconds or as soon as gazou has died. A wait that lasts
+# looks less often: many of these commands take and compare screenshots,
+# and would otherwise take the processor from the program they wait for.
 wait_until() {
     local description=$1
     shift
-    local deadline=$((SECONDS + E2E_TIMEOUT))
+    local started=$SECONDS
+    local deadline=$((started + E2E_TIMEOUT)) pause=0.1
     until "$@"; do
         if [[ -n $GAZOU_PID ]] && ! kill -0 "$GAZOU_PID" 2>/dev/null; then
             fail "gazou exited while waiting for $description"
         fi
         ((SECONDS < deadline)) || fail "timed out after ${E2E_TIMEOUT}s waiting for $description"
-        sleep 0.1
+        ((SECONDS - started < 5)) || pause=0.5
+        sleep "$pause"
     done
 }
 
@@ -117,11 +126,14 @@ xvfb_ready() {
 start_gazou() {
     local runtime=$WORK/runtime
     mkdir -m 700 "$runtime"
-    # exec keeps the PID that `wait` reports the exit status of.
+    # exec keeps the PID that `wait` reports the exit status of. Qt's file
+    # dialogs keep their history in the configuration folder: a folder of
+    # the test's own leaves the user's alone and keeps tests that run side
+    # by side apart.
     (
         cd "$WORK" || exit
         unset WAYLAND_DISPLAY
-        export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime
+        export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$WORK/config
         exec "$GAZOU"
     ) >"$WORK/gazou.log" 2>&1 &
     GAZOU_PID=$!
@@ -184,7 +196,7 @@ read_window_geometry() {
 # Without a window manager nobody hands the keyboard back to the main window
 # when a dialog closes, so every key sequence first focuses its target.
 focus_window() {
-    timeout 10 xdotool windowfocus --sync "$1" || fail "could not focus window $1"
+    timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$1" || fail "could not focus window $1"
 }
 
 # press WINDOW KEY...: focuses WINDOW and types the keys (xdotool key names).
@@ -526,8 +538,6 @@ expect_message() {
     local name=$1 text=$2 box reference reference_pid
     [[ -x ${E2E_MESSAGE_REFERENCE:-} ]] || fail "E2E_MESSAGE_REFERENCE does not name tests/e2e/message_reference.cpp"
     box=$(wait_for_window "$GAZOU_TITLE")
-    focus_window "$box"
-    wait_until "$name: gazou's message box to settle" capture_window "$box" "$ARTIFACTS/$name-message.png"
     (
         cd "$WORK" || exit
         export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$WORK/runtime
@@ -536,15 +546,37 @@ expect_message() {
     ) >"$WORK/message-reference.log" 2>&1 &
     reference_pid=$!
     SERVER_PIDS+=("$reference_pid")
-    reference_shown() { [[ -n $(xdotool search --onlyvisible --classname '^message_reference$' 2>/dev/null) ]]; }
-    wait_until "$name: the reference box for '$text'" reference_shown
+    # Until the reference has been painted, its window shows what lay under it.
+    wait_until "$name: the reference box for '$text' to be painted" grep -qx painted "$WORK/message-reference.log"
     reference=$(xdotool search --onlyvisible --classname '^message_reference$' | head -n 1)
-    focus_window "$reference"
-    wait_until "$name: the reference box to settle" capture_window "$reference" "$ARTIFACTS/$name-expected.png"
+    [[ -n $reference ]] || fail "$name: the reference box for '$text' is not on the screen"
+    # Both boxes in full view: the reference goes below gazou's box, or above
+    # it where the screen ends. (Without a window manager a window lies where
+    # it was put, and what covers it is not in its picture.)
+    # shellcheck disable=SC2034 # all set by the evals, not all needed
+    local WINDOW X Y WIDTH HEIGHT SCREEN box_y box_h
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    box_y=$Y box_h=$HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$reference")"
+    local screen_w screen_h place_y
+    read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+    place_y=$((box_y + box_h + 16))
+    ((place_y + HEIGHT <= screen_h)) || place_y=$((box_y - HEIGHT - 16))
+    ((place_y >= 0 && WIDTH <= screen_w)) || fail "$name: no room on the screen for the reference box beside gazou's"
+    xdotool windowmove --sync "$reference" 0 "$place_y"
+    # A box looks different while it has the keyboard; neither has it now.
+    focus_window "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+    # A box that a busy machine has not painted yet, or not since it lost
+    # the keyboard or was uncovered, is only not there yet.
+    boxes_agree() {
+        capture_window "$box" "$ARTIFACTS/$name-message.png" &&
+            capture_window "$reference" "$ARTIFACTS/$name-expected.png" &&
+            [[ $(compare -metric AE "$ARTIFACTS/$name-message.png" "$ARTIFACTS/$name-expected.png" null: 2>&1) == 0 ]]
+    }
+    wait_until "$name: gazou's message box ($ARTIFACTS/$name-message.png) to show '$text' ($ARTIFACTS/$name-expected.png)" \
+        boxes_agree
     kill "$reference_pid" 2>/dev/null || true
     wait "$reference_pid" 2>/dev/null || true
-    [[ $(compare -metric AE "$ARTIFACTS/$name-message.png" "$ARTIFACTS/$name-expected.png" null: 2>&1) == 0 ]] ||
-        fail "$name: gazou's message box ($ARTIFACTS/$name-message.png) does not show '$text' ($ARTIFACTS/$name-expected.png)"
     note "$name: the message box shows '$text'"
     press "$box" Return
     wait_window_closed "$GAZOU_TITLE"

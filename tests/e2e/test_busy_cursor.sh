@@ -19,6 +19,9 @@ pointer_x=$((PAGE_X + PAGE_W / 2)) pointer_y=$((PAGE_Y + PAGE_H / 2))
 xdotool mousemove --sync "$pointer_x" "$pointer_y"
 idle_cursor=$(cursor_now)
 note "the page's own cursor: $idle_cursor"
+cursor_is_idle() {
+    [[ $(cursor_now) == "$idle_cursor" ]]
+}
 
 # expect_busy_span WHAT: the watch saw another cursor than the page's own,
 # in one unbroken span, and the page's own cursor again after it.
@@ -57,7 +60,7 @@ read -r left top shown_w shown_h < <(fit_rect "$PAGE_W" "$PAGE_H" 6000 4000)
 convert "$photo" -scale "${shown_w}x${shown_h}!" "$WORK/shown.png"
 wait_until "the source page to show the photo" \
     screen_region_matches busy-opened $((PAGE_X + left)) $((PAGE_Y + top)) "$shown_w" "$shown_h" "$WORK/shown.png" 0.025
-wait_until "the page's own cursor after the open" test "$(cursor_now)" == "$idle_cursor"
+wait_until "the page's own cursor after the open" cursor_is_idle
 stop_cursor_watch
 expect_busy_span "open of a 6000 x 4000 photo"
 
@@ -68,7 +71,7 @@ read -r left top shown_w shown_h < <(fit_rect "$PAGE_W" "$PAGE_H" 4000 6000)
 convert "$WORK/turned.jpg" -scale "${shown_w}x${shown_h}!" "$WORK/turned-shown.png"
 wait_until "the source page to show the turned photo" \
     screen_region_matches busy-turned $((PAGE_X + left)) $((PAGE_Y + top)) "$shown_w" "$shown_h" "$WORK/turned-shown.png" 0.025
-wait_until "the page's own cursor after the turn" test "$(cursor_now)" == "$idle_cursor"
+wait_until "the page's own cursor after the turn" cursor_is_idle
 stop_cursor_watch
 expect_busy_span "clockwise turn of a 6000 x 4000 photo"
 

@@ -8,7 +8,7 @@ set -euo pipefail
 # still under way when its dialog appears; screenshots of the large screen
 # take a while, so the waits are longer.
 E2E_SCREEN=3072x2304x24
-E2E_TIMEOUT=60
+E2E_TIMEOUT=300
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@" cancel
@@ -65,8 +65,11 @@ choose_from_menu alt+m r
 wait "$stopper" || fail "くっきり: no progress dialog appeared"
 kill -CONT "$GAZOU_PID"
 wait_until "くっきり: the progress dialog to close" no_progress_dialog
-wait_until "くっきり: the result page to settle" page_settled rigid
-differs "くっきり against the plain copy" "$WORK/rigid.png" "$WORK/plain.png" 0.001
+# The page may still show the plain copy for a moment after the dialog has gone.
+rigid_shown() {
+    page_settled rigid && ! below "$(rmse "$WORK/rigid.png" "$WORK/plain.png")" 0.001
+}
+wait_until "くっきり: the result page to settle on a result apart from the plain copy" rigid_shown
 
 # The run is stopped the moment its dialog is mapped, Cancel is clicked
 # while it stands still, and the run goes on to read the click after a row.
@@ -82,7 +85,13 @@ xdotool mousemove $((DIALOG_X + 117)) $((DIALOG_Y + 66)) click 1
 kill -CONT "$GAZOU_PID"
 
 expect_message cancel "キャンセルされました"
-wait_until "the result page to settle after the cancel" page_settled partial
+# Until the page is painted after the cancel it may still show the whole
+# Rigid result of the run before. (It may also show the plain copy the run
+# started from, which the rows done, if Rigid left them as they were, match.)
+partial_shown() {
+    page_settled partial && [[ $(compare -metric AE "$WORK/partial.png" "$WORK/rigid.png" null: 2>&1) != 0 ]]
+}
+wait_until "the result page to settle after the cancel on another picture than the whole Rigid result" partial_shown
 cp "$WORK/partial.png" "$ARTIFACTS/cancel-partial.png"
 
 # rows_equal A B: one line per row, 1 where the two pictures' rows are equal.

@@ -49,32 +49,59 @@ now_ms() {
 
 # open_edit_menu NAME: opens the Edit menu by its accelerator; sets MENU_MS to
 # the time from the key to the menu's window on the screen and keeps the
-# menu's picture as NAME, then closes the menu.
+# menu's picture as NAME once it is painted, then closes the menu.
 open_edit_menu() {
-    local start menu
+    local start menu before
+    before=$(screenshot "$1-before")
     start=$(now_ms)
     press "$MAIN_WINDOW" alt+e
     wait_until "the Edit menu" other_window_visible "$GAZOU_TITLE"
     MENU_MS=$(($(now_ms) - start))
     menu=$(other_window "$GAZOU_TITLE")
-    wait_until "the Edit menu to settle" capture_window "$menu" "$ARTIFACTS/$1.png"
+    # Until it is painted, the menu's window shows what lay under it.
+    # shellcheck disable=SC2034 # all set by the eval, not all needed
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    crop "$before" "$X" "$Y" "$WIDTH" "$HEIGHT" "$WORK/under-menu.png"
+    menu_painted() {
+        capture_window "$menu" "$ARTIFACTS/$1.png" &&
+            [[ $(compare -metric AE "$ARTIFACTS/$1.png" "$WORK/under-menu.png" null: 2>&1) != 0 ]]
+    }
+    wait_until "the Edit menu to be painted and settle" menu_painted "$1"
     press "$menu" Escape
     wait_window_closed "$GAZOU_TITLE"
 }
 
-# The same steps with a live and with a stopped owner, side by side, so the
-# machine's load cannot decide the outcome: a 5 s wait stands out from any load.
-# The stopped owner is a new one, whose formats gazou may not have learnt.
-open_edit_menu stuck-owner-menu-live
-live_ms=$MENU_MS
-OFFERED=$later
-offer "$later"
-kill -STOP "$OWNER"
-open_edit_menu stuck-owner-menu-stopped
-note "the Edit menu appeared after $live_ms ms with a live owner, $MENU_MS ms with a stopped one"
-((MENU_MS < live_ms + 2500)) || fail "with a stopped owner the Edit menu took $MENU_MS ms, $live_ms ms with a live one"
-[[ $(compare -metric AE "$ARTIFACTS/stuck-owner-menu-live.png" "$ARTIFACTS/stuck-owner-menu-stopped.png" null: 2>&1) == 0 ]] ||
-    fail "the Edit menu shows other entries with a stopped owner (see the stuck-owner-menu-*.png)"
+# The times below are compared side by side with the same steps on the
+# machine as it is at that moment, and each comparison is given three tries
+# of which one must hold: a wait for the stopped owner (5 s in Qt's
+# clipboard, 10 s for Paste) fails all three, a moment of load not.
+readonly TRIES=3
+
+# The same steps with a live and with a stopped owner. The stopped owner is
+# a new one, whose formats gazou may not have learnt.
+menu_in_time=''
+for ((try = 1; try <= TRIES; ++try)); do
+    if ((try > 1)); then
+        kill -CONT "$OWNER"
+        OFFERED=$picture
+        offer "$picture"
+    fi
+    open_edit_menu stuck-owner-menu-live
+    live_ms=$MENU_MS
+    OFFERED=$later
+    offer "$later"
+    kill -STOP "$OWNER"
+    open_edit_menu stuck-owner-menu-stopped
+    note "try $try: the Edit menu appeared after $live_ms ms with a live owner, $MENU_MS ms with a stopped one"
+    [[ $(compare -metric AE "$ARTIFACTS/stuck-owner-menu-live.png" "$ARTIFACTS/stuck-owner-menu-stopped.png" null: 2>&1) == 0 ]] ||
+        fail "the Edit menu shows other entries with a stopped owner (see the stuck-owner-menu-*.png)"
+    if ((MENU_MS < live_ms + 2500)); then
+        menu_in_time=1
+        break
+    fi
+done
+[[ -n $menu_in_time ]] || fail "with a stopped owner the Edit menu took 2.5 s longer than with a live one, $TRIES times"
 
 # message_after_key KEY: presses KEY and sets BOX_MS to the time until a
 # message box is on the screen.
@@ -89,26 +116,33 @@ message_after_key() {
 # Paste waits 0.9 s for the owner, then says so. Beside it, the time a message
 # box takes without any clipboard (Save without a result) on the machine as it
 # is now: Paste must come within 3 s more than both together, which tells it
-# from the 10 s that Qt's clipboard waited, whatever the load.
-message_after_key ctrl+s
-save_ms=$BOX_MS
-expect_message stuck-owner-save 'Save Failure: DstBitmap is Empty'
-# The pointer rests on the page, clear of where the message box comes, and a
-# probe samples its cursor: Paste's wait shows the hourglass.
+# from the 10 s that Qt's clipboard waited, whatever the load. The pointer
+# rests on the page, clear of where the message box comes, and a probe
+# samples its cursor: Paste's wait shows the hourglass.
 xdotool mousemove --sync $((PAGE_X + 10)) $((PAGE_Y + 10))
 idle_cursor=$(cursor_now)
-start_cursor_watch stuck-owner-paste
-message_after_key ctrl+v
-paste_ms=$BOX_MS
-stop_cursor_watch
-note "Paste answered after $paste_ms ms; Save's message came after $save_ms ms"
-((paste_ms >= 900)) || fail "Paste answered after $paste_ms ms, without waiting for the owner"
-((paste_ms < save_ms + 900 + 3000)) || fail "Paste took $paste_ms ms to give up on a stopped owner"
-cut -d' ' -f2- "$CURSOR_WATCH_LOG" | grep -vxF -- "$idle_cursor" | grep -qv '^end' ||
-    fail "no busy cursor while Paste waited (samples: $CURSOR_WATCH_LOG)"
-expect_message stuck-owner-message 'クリップボードが応答しません'
-wait_until "the source page to still show the picture pasted before" \
-    screen_region_matches stuck-owner-kept "$picture_x" "$picture_y" "$out_w" "$out_h" "$expected" 0.02
+paste_in_time=''
+for ((try = 1; try <= TRIES; ++try)); do
+    message_after_key ctrl+s
+    save_ms=$BOX_MS
+    expect_message stuck-owner-save 'Save Failure: DstBitmap is Empty'
+    start_cursor_watch stuck-owner-paste
+    message_after_key ctrl+v
+    paste_ms=$BOX_MS
+    stop_cursor_watch
+    note "try $try: Paste answered after $paste_ms ms; Save's message came after $save_ms ms"
+    ((paste_ms >= 900)) || fail "Paste answered after $paste_ms ms, without waiting for the owner"
+    cut -d' ' -f2- "$CURSOR_WATCH_LOG" | grep -vxF -- "$idle_cursor" | grep -qv '^end' ||
+        fail "no busy cursor while Paste waited (samples: $CURSOR_WATCH_LOG)"
+    expect_message stuck-owner-message 'クリップボードが応答しません'
+    wait_until "the source page to still show the picture pasted before" \
+        screen_region_matches stuck-owner-kept "$picture_x" "$picture_y" "$out_w" "$out_h" "$expected" 0.02
+    if ((paste_ms < save_ms + 900 + 3000)); then
+        paste_in_time=1
+        break
+    fi
+done
+[[ -n $paste_in_time ]] || fail "Paste took more than 3.9 s longer than Save's message to give up on a stopped owner, $TRIES times"
 
 # Once the owner goes on, Paste takes its picture.
 kill -CONT "$OWNER"

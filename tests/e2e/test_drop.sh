@@ -28,11 +28,13 @@ picture_x=$((PAGE_X + left)) picture_y=$((PAGE_Y + top))
 convert "$first" -scale "${shown_w}x${shown_h}!" "$WORK/first-shown.png"
 target_x=$((PAGE_X + PAGE_W / 2)) target_y=$((PAGE_Y + PAGE_H / 2))
 
-# drag_onto_page ARGUMENTS...: starts the drag source beside the window with
-# ARGUMENTS, drags from it onto the middle of the source page, drops there and
-# sets DROP_ANSWER to what the drag source was told.
+# drag_onto_page taken|refused ARGUMENTS...: starts the drag source beside the
+# window with ARGUMENTS, drags from it onto the middle of the source page,
+# drops there and sets DROP_ANSWER to what the drag source was told. A drop
+# that the page is to take waits for the page to say so first.
 drag_onto_page() {
-    local out=$WORK/drag-source.out source_pid
+    local out=$WORK/drag-source.out source_pid expected=$1
+    shift
     "$DRAG_SOURCE" $((WIN_X + WIN_W + 40)) 100 "$@" >"$out" 2>"$WORK/drag-source.err" &
     source_pid=$!
     SERVER_PIDS+=("$source_pid")
@@ -43,7 +45,7 @@ drag_onto_page() {
     eval "$(xdotool getwindowgeometry --shell "$source_window")"
     xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
     xdotool mousedown 1
-    sleep 0.3
+    wait_until "the drag to start" grep -qx dragging "$out"
     # In steps, as a hand moves: XDND finds the target under each position.
     local step
     for step in 1 2 3 4 5 6 7 8; do
@@ -51,8 +53,12 @@ drag_onto_page() {
             $((Y + HEIGHT / 2 + (target_y - Y - HEIGHT / 2) * step / 8))
         sleep 0.1
     done
-    # The target answers each position; let the last answer arrive.
-    sleep 0.5
+    # The target answers each position. One that takes the drop must have
+    # said so before the button goes up: Qt drops only where it was told it
+    # may. A refusal leaves the answer as it was: no sign to wait for.
+    if [[ $expected == taken ]]; then
+        wait_until "the page to answer the drag" grep -q '^answer: ' "$out"
+    fi
     screenshot "drop-dragging-$DROP_COUNT" >/dev/null
     xdotool mouseup 1
     wait_until "the drag source to hear how its drop was answered" grep -q '^drop: ' "$out"
@@ -73,16 +79,23 @@ source_window_visible() {
     [[ -n $(xdotool search --onlyvisible --name "^$SOURCE_TITLE\$" 2>/dev/null) ]]
 }
 
-drag_onto_page --text "$first"
+drag_onto_page refused --text "$first"
 note "text dropped: $DROP_ANSWER"
 [[ $DROP_ANSWER == refused ]] || fail "a drop of text was answered with '$DROP_ANSWER', not refused"
-# Nothing may have opened: the page is still all white.
-sleep 0.5
-shot=$(screenshot drop-after-text)
-crop "$shot" "$PAGE_X" "$PAGE_Y" "$PAGE_W" "$PAGE_H" "$WORK/page.png"
-[[ $(convert "$WORK/page.png" -format '%[fx:minima]' info:) == 1 ]] || fail "the page changed after a refused drop"
+# Nothing may have opened. The drag source answered only once the X server
+# had passed on all of the drag, so gazou takes a double click on the page
+# after it: its report of the source picture's size says that none is open.
+xdotool mousemove "$target_x" "$target_y" click --repeat 2 --delay 80 1
+expect_message drop-after-text "SrcBitmap.Size = 0 x 0"
+page_all_white() {
+    local shot
+    shot=$(screenshot drop-after-text)
+    crop "$shot" "$PAGE_X" "$PAGE_Y" "$PAGE_W" "$PAGE_H" "$WORK/page.png"
+    [[ $(convert "$WORK/page.png" -format '%[fx:minima]' info:) == 1 ]]
+}
+wait_until "the page to be all white again once the report has closed" page_all_white
 
-drag_onto_page --urls "file://$first" "file://$second"
+drag_onto_page taken --urls "file://$first" "file://$second"
 note "files dropped: $DROP_ANSWER"
 [[ $DROP_ANSWER == copy ]] || fail "a drop of two files was answered with '$DROP_ANSWER', not copy"
 wait_until "the source page to show the first dropped picture" \

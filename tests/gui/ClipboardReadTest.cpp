@@ -3,14 +3,11 @@
 // the pixel buffer's limit; the wait that keeps the window going.
 #include <QBuffer>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTabWidget>
 #include <QTimer>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <thread>
 
 #include "app/ui/Application.h"
 #include "bitmap/JpegCodec.h"

@@ -5,13 +5,19 @@
 #include <stdexcept>
 
 namespace gazou::test {
+namespace {
+
+// Generous: a busy machine may take its time; this only ends a failure.
+constexpr int kWindowWaitMs = 60'000;
+
+}  // namespace
 
 TWindowFixture::TWindowFixture()
     : Previous(SetUserDialogs(std::make_unique<TFakeDialogs>(State))),
       Window(std::make_unique<TForm1>()),
       Access(std::make_unique<TForm1Access>(*Window)) {
     Window->show();
-    if (!QTest::qWaitForWindowExposed(Window.get())) throw std::runtime_error("the window was never shown");
+    if (!QTest::qWaitForWindowExposed(Window.get(), kWindowWaitMs)) throw std::runtime_error("the window was never shown");
     Settle();
 }
 
@@ -25,7 +31,7 @@ void TWindowFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     // Window shortcuts only fire for the active window. Without a window
     // manager nothing hands activation back after a dialog closes.
     QApplication::setActiveWindow(Window.get());
-    if (!QTest::qWaitForWindowActive(Window.get())) throw std::runtime_error("the window never became active");
+    if (!QTest::qWaitForWindowActive(Window.get(), kWindowWaitMs)) throw std::runtime_error("the window never became active");
     QTest::keyClick(Window.get(), key, modifiers);
 }
 

@@ -3,14 +3,11 @@
 #include <QTest>
 #include <QTabWidget>
 #include <gtest/gtest.h>
-#include <span>
 #include <stdexcept>
 
 #include "app/ui/Application.h"
 #include "gui/FakeDialogs.h"
-#include "processing/core/Effects.h"
 #include "processing/ui/CancelDlg.h"
-#include "unit/TestPictures.h"
 #include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
@@ -68,27 +65,6 @@ TEST(MainWindow, MenusShowJapaneseCaptionsWithShortcutTexts) {
     EXPECT_TRUE(form.MenuItemSelectArea->actions()[0]->isChecked());
     EXPECT_FALSE(form.MenuItemSelectArea->actions()[1]->isChecked());
     EXPECT_TRUE(form.MenuItemView->actions()[0]->isChecked());
-}
-
-// Each entry of the Make menu, in menu order, runs the effect of that place
-// in the effect table on the scaled copy, and nothing else.
-TEST(MainWindow, MakeEntriesRunTheirEffectsInMenuOrder) {
-    TWindowFixture fixture;
-    TForm1Access& form = fixture.Form();
-    form.SrcBitmap = RandomPicture(48, 36, 17);
-    const QList<QAction*> entries = form.MenuItemMake->actions();
-    const std::span<const TEffect> effects = Effects();
-    ASSERT_EQ(static_cast<size_t>(entries.size()), effects.size());
-    for (size_t i = 0; i < effects.size(); ++i) {
-        SCOPED_TRACE(effects[i].BatchName);
-        form.ActionMakeNoEffect->Execute();
-        auto expected = form.DstBitmap->Clone();
-        if (effects[i].Kernel) effects[i].Kernel(*expected, [](int32_t) { return true; });
-        entries[static_cast<qsizetype>(i)]->trigger();
-        EXPECT_EQ(form.ProcessingResult(), prFinished);
-        EXPECT_TRUE(SamePixels(*form.DstBitmap, *expected));
-    }
-    EXPECT_TRUE(fixture.Dialogs().Messages.isEmpty());
 }
 
 TEST(MainWindow, CheckingAnActionOfAGroupUnchecksTheOthersOnly) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <span>
 
 #include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
@@ -148,26 +149,31 @@ TEST(ProcessingRun, CancelKeepsProcessedRowsAboveAndPlainRowsBelow) {
     }
 }
 
-TEST(ProcessingRun, EveryEffectRunsToTheEndWithResultOne) {
+// Each entry of the Make menu, in menu order, runs the effect of that place
+// in the effect table to its end, on the plain copy and nothing else: the
+// result is the effect's kernel applied to the plain copy, which every
+// effect with a kernel changes.
+TEST(ProcessingRun, EachMakeEntryRunsTheEffectOfItsPlaceInTheTable) {
     TWindowFixture fixture;
     TForm1Access& form = fixture.Form();
     form.SrcBitmap = RandomPicture(64, 48, 5);
     const QList<QAction*> entries = form.MenuItemMake->actions();
-    for (const TEffect& effect : Effects()) {
-        if (!effect.Kernel) continue;
+    const std::span<const TEffect> effects = Effects();
+    ASSERT_EQ(static_cast<size_t>(entries.size()), effects.size());
+    for (size_t i = 0; i < effects.size(); ++i) {
+        const TEffect& effect = effects[i];
         SCOPED_TRACE(effect.BatchName);
         form.ActionMakeNoEffect->Execute();
         const auto plain = form.DstBitmap->Clone();
-        // The Make command whose tag names the effect.
-        TAction* action = nullptr;
-        for (TAction* make : {form.ActionMakeNoEffect, form.ActionMakeMonochrome, form.ActionMakeNegative,
-                              form.ActionMakeRigid, form.ActionMakeVividExample1, form.ActionMakeGunya})
-            if (make->Tag == effect.Tag) action = make;
-        ASSERT_NE(action, nullptr) << "no Make command carries the tag";
-        action->Execute();
+        auto expected = plain->Clone();
+        if (effect.Kernel) effect.Kernel(*expected, [](int32_t) { return true; });
+        entries[static_cast<qsizetype>(i)]->trigger();
         EXPECT_EQ(form.ProcessingResult(), prFinished);
         EXPECT_FALSE(form.CancelDlg->isVisible());
-        EXPECT_FALSE(SamePixels(*plain, *form.DstBitmap)) << "the effect changed nothing";
+        EXPECT_TRUE(SamePixels(*form.DstBitmap, *expected));
+        if (effect.Kernel) {
+            EXPECT_FALSE(SamePixels(*plain, *form.DstBitmap)) << "the effect changed nothing";
+        }
     }
     EXPECT_TRUE(fixture.Dialogs().Messages.isEmpty());
 }
@@ -295,18 +301,28 @@ TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {
 TEST(ProgressDialog, ShowsTheFirstTextAtOnceAndTheLatestOfABurstLater) {
     TWindowFixture fixture;
     TCancelDlg& dialog = *fixture.Form().CancelDlg;
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
-    dialog.SetProgress(0.1);
-    EXPECT_EQ(dialog.CommentLabel->text(), QStringLiteral("10.00 %"));
-    dialog.SetProgress(0.2);
-    dialog.SetProgress(0.25);
-    // Held back only while the first text is fresh; a stalled machine may
-    // already be past that.
-    if (sinceFirst.elapsed() < 8) {
-        EXPECT_EQ(dialog.CommentLabel->text(), QStringLiteral("10.00 %"));
+    // A text lands at most once per refresh of 16 ms, so over the burst's
+    // whole span T no more than 1 + T / 16 ms texts can have landed. A slow
+    // or stalled machine only makes the span, and the bound, longer; a
+    // label that took every text would show all thousand.
+    constexpr int kBurst = 1000;
+    QElapsedTimer burstSpan;
+    burstSpan.start();
+    dialog.SetProgress(0.0001);
+    EXPECT_EQ(dialog.CommentLabel->text(), QStringLiteral("0.01 %"));
+    QString shown = dialog.CommentLabel->text();
+    int textsLanded = 1;
+    for (int i = 2; i <= kBurst; ++i) {
+        dialog.SetProgress(i * 0.0001);
+        if (dialog.CommentLabel->text() != shown) {
+            shown = dialog.CommentLabel->text();
+            ++textsLanded;
+        }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.CommentLabel->text() == QStringLiteral("25.00 %"); }, 1000));
+    const qint64 spanMs = burstSpan.elapsed();
+    EXPECT_LE(textsLanded, 1 + spanMs / 16) << "over " << spanMs << " ms";
+    const QString latest = TCancelDlg::ProgressText(kBurst * 0.0001);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.CommentLabel->text() == latest; }, 60000));
 
     QTimer::singleShot(0, &dialog, [&] {
         dialog.SetProgress(0.5);

@@ -53,7 +53,7 @@ void WhenDialogShows(const std::function<void(TWorkDlg&)>& look) {
 }
 
 TEST(WorkBesideWindow, ShortWorkShowsNoDialogAndTheLoopGoesOnWhileItRuns) {
-    int ticks = 0;
+    std::atomic<int> ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
@@ -62,11 +62,15 @@ TEST(WorkBesideWindow, ShortWorkShowsNoDialogAndTheLoopGoesOnWhileItRuns) {
     QObject::connect(&watch, &QTimer::timeout, [&] { dialogSeen |= QApplication::activeModalWidget() != nullptr; });
     watch.start(5);
     bool done = false;
-    // The dialog is due only after the work's end.
+    // The work lasts until the event loop has delivered a timer event, which
+    // it can only do while the work runs beside it; it gives up after a long
+    // while, so that a loop that stands still fails instead of hanging. The
+    // dialog is due only after the work's end.
     EXPECT_TRUE(RunWithProgressDialog(
         nullptr,
         [&](TWorkProgress&) {
-            std::this_thread::sleep_for(300ms);
+            const auto giveUp = std::chrono::steady_clock::now() + 30s;
+            while (ticks == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(5ms);
             done = true;
         },
         60s));

@@ -336,12 +336,12 @@ dismiss_leftovers() {
 # closed, and then the File menu must open (it opens only once every earlier
 # event has been handled) and close.
 answers_again() {
-    local deadline=$((SECONDS + 120)) window
+    local deadline=$((SECONDS + E2E_TIMEOUT)) window
     while :; do
         kill -0 "$GAZOU_PID" 2>/dev/null || fail "gazou ended during command $1 (see $LOG)"
         if ((SECONDS >= deadline)); then
             { echo "no answer after command $1; on the screen:"; describe_windows; } >>"$LOG"
-            fail "gazou did not answer again within 120 s after command $1 (see $LOG)"
+            fail "gazou did not answer again within ${E2E_TIMEOUT}s after command $1 (see $LOG)"
         fi
         if progress_shown; then
             sleep 0.2

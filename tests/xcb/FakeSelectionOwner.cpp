@@ -15,6 +15,25 @@ uint8_t EventType(const xcb_generic_event_t& event) { return event.response_type
 
 }  // namespace
 
+void TAnswerGate::Allow(int answers) {
+    {
+        const std::lock_guard lock(Mutex);
+        Left += answers;
+    }
+    Allowed.notify_all();
+}
+
+bool TAnswerGate::Take(const std::atomic<bool>& stop) {
+    std::unique_lock lock(Mutex);
+    // The owner's destructor sets stop without notifying: look at it often.
+    while (Left == 0) {
+        if (stop) return false;
+        Allowed.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    --Left;
+    return true;
+}
+
 TFakeSelectionOwner::TFakeSelectionOwner(TOwnerScript script) : Script(std::move(script)) {
     if (!Connection.Ok()) throw std::runtime_error("the fake owner cannot reach the X server");
     xcb_connection_t* const c = Connection.Get();
@@ -34,7 +53,8 @@ TFakeSelectionOwner::TFakeSelectionOwner(TOwnerScript script) : Script(std::move
     // Ownership is taken at a real server time, learnt from a property change.
     xcb_change_property(c, XCB_PROP_MODE_APPEND, Window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_timestamp_t time = XCB_CURRENT_TIME;
-    const auto deadline = TSteadyClock::now() + std::chrono::seconds(10);
+    // Generous: a busy machine may take its time, and this only ends a failure.
+    const auto deadline = TSteadyClock::now() + std::chrono::seconds(60);
     while (TXcbEvent event = Connection.NextEvent(deadline)) {
         if (EventType(*event) == XCB_PROPERTY_NOTIFY) {
             time = reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time;
@@ -64,11 +84,14 @@ void TFakeSelectionOwner::Serve() {
     while (!Stopping) {
         const TXcbEvent event = Connection.NextEvent(TSteadyClock::now() + std::chrono::hours(1), StopFd);
         if (!event) return;
-        if (Script.Silent) continue;
-        if (EventType(*event) == XCB_SELECTION_REQUEST)
+        if (EventType(*event) == XCB_SELECTION_REQUEST) {
+            ++Received;
+            if (Script.Silent) continue;
+            if (Script.Gate && !Script.Gate->Take(Stopping)) return;
             Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
-        else if (EventType(*event) == XCB_PROPERTY_NOTIFY)
+        } else if (EventType(*event) == XCB_PROPERTY_NOTIFY && !Script.Silent) {
             NextPiece(*reinterpret_cast<const xcb_property_notify_event_t*>(event.get()));
+        }
     }
 }
 
@@ -81,7 +104,6 @@ void TFakeSelectionOwner::Write(xcb_window_t window, xcb_atom_t property, xcb_at
 }
 
 void TFakeSelectionOwner::Answer(const xcb_selection_request_event_t& request) {
-    if (Script.Delay.count() > 0) std::this_thread::sleep_for(Script.Delay);
     xcb_connection_t* const c = Connection.Get();
     xcb_selection_notify_event_t notify{};
     notify.response_type = XCB_SELECTION_NOTIFY;
@@ -115,7 +137,10 @@ void TFakeSelectionOwner::Answer(const xcb_selection_request_event_t& request) {
     char padded[32] = {};
     std::memcpy(padded, &notify, sizeof notify);
     xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, padded);
-    xcb_flush(c);
+    // A round trip: once its reply is here, the server has handled the
+    // notice, and it sends the requestor's events out with that reply.
+    const TXcbReply<xcb_get_input_focus_reply_t> handled(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     ++AllAnswered;
 }
 

@@ -4,7 +4,10 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,14 +15,30 @@
 
 namespace gazou::test {
 
+// Holds a fake owner's answers back until the test lets them go, one by one:
+// an owner that answers late, later than a reader's silence, by the test's
+// say and not by the clock, whatever the machine's load.
+class TAnswerGate {
+public:
+    // Lets that many more answers go.
+    void Allow(int answers);
+    // Waits until an answer may go and takes it; false when stop came first.
+    bool Take(const std::atomic<bool>& stop);
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Allowed;
+    int Left = 0;
+};
+
 // How a fake clipboard owner answers requests for its content.
 struct TOwnerScript {
     // The formats it offers, in order, each with its content.
     std::vector<std::pair<QString, QByteArray>> Formats;
     // Never answers anything: a stopped or hung program.
     bool Silent = false;
-    // Waits this long before each answer.
-    std::chrono::milliseconds Delay{0};
+    // When set, each answer waits for the gate to let it go.
+    std::shared_ptr<TAnswerGate> Gate = nullptr;
     // Says no to every request for content (lists of formats are still given).
     bool RefusesContent = false;
     // Content longer than this goes in pieces of this size (INCR); 0 never.
@@ -40,9 +59,12 @@ public:
     TFakeSelectionOwner(const TFakeSelectionOwner&) = delete;
     TFakeSelectionOwner& operator=(const TFakeSelectionOwner&) = delete;
 
+    // Requests of any kind received so far, answered or not.
+    int Requests() const { return Received.load(); }
     // Requests for content answered so far (lists of formats not counted).
     int ContentAnswers() const { return Answered.load(); }
-    // Requests of any kind answered so far.
+    // Requests of any kind answered so far; an answer counts once the X
+    // server has passed it on to the requestor.
     int Answers() const { return AllAnswered.load(); }
     // X errors its requests caused, such as writing to a requestor window
     // that has gone (a real xclip ends on the first one).
@@ -78,6 +100,7 @@ private:
     std::map<xcb_window_t, TIncremental> Transfers;
     int StopFd = -1;
     std::atomic<bool> Stopping{false};
+    std::atomic<int> Received{0};
     std::atomic<int> Answered{0};
     std::atomic<int> AllAnswered{0};
     std::atomic<int> ErrorCount{0};

@@ -43,8 +43,14 @@ namespace {
 using namespace std::chrono_literals;
 using TOutcome = TClipboardPictureRead::TOutcome;
 
-// Short, so that the cases that wait it out stay quick.
+// The silence after which a read or the watch gives up on an owner. Short
+// where an owner must be given up: only owners that never answer in time
+// (silent, stalled or held back by a gate) meet it, so the machine's speed
+// cannot change the outcome.
 constexpr std::chrono::milliseconds kSilence{300};
+// Where every owner answers at once, which on a busy machine may still take
+// a while; a read ends as soon as the answer is in.
+constexpr std::chrono::milliseconds kPatience{60'000};
 
 QImage Noise(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -106,7 +112,7 @@ TEST(XcbClipboardRead, PicturesComeWholeOrInPiecesAndDecodeToThePicture) {
         script.Formats = {{"UTF8_STRING", "text"}, {"image/png", Png(c.picture)}, {"image/bmp", "unused"}};
         script.PieceBytes = c.pieceBytes;
         const TFakeSelectionOwner owner(script);
-        const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
+        const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kPatience);
         ASSERT_EQ(read.Outcome, TOutcome::Picture);
         ASSERT_NE(read.Picture, nullptr);
         EXPECT_TRUE(SameColours(*read.Picture, c.picture));
@@ -117,7 +123,7 @@ TEST(XcbClipboardRead, PicturesComeWholeOrInPiecesAndDecodeToThePicture) {
 // Waits, generously, until condition holds; false when it never does.
 template <class Condition>
 bool Eventually(Condition condition) {
-    const auto deadline = TSteadyClock::now() + 20s;
+    const auto deadline = TSteadyClock::now() + 60s;
     while (!condition()) {
         if (TSteadyClock::now() > deadline) return false;
         std::this_thread::sleep_for(5ms);
@@ -131,11 +137,11 @@ TEST(XcbClipboardRead, AnOwnerThatStopsAnsweringIsGivenUpAfterTheSilence) {
         const char* name;
         bool silent;
         int piecesBeforeStall;
-        std::chrono::milliseconds delay;
+        bool heldBack;
     } cases[] = {
-        {"silent from the start", true, -1, 0ms},
-        {"stalls halfway through the pieces", false, 3, 0ms},
-        {"answers only after the silence", false, -1, 2 * kSilence},
+        {"silent from the start", true, -1, false},
+        {"stalls halfway through the pieces", false, 3, false},
+        {"holds its answer back past the silence", false, -1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +151,7 @@ TEST(XcbClipboardRead, AnOwnerThatStopsAnsweringIsGivenUpAfterTheSilence) {
         script.Silent = c.silent;
         script.PieceBytes = 4096;
         script.PiecesBeforeStall = c.piecesBeforeStall;
-        script.Delay = c.delay;
+        if (c.heldBack) script.Gate = std::make_shared<TAnswerGate>();
         const TFakeSelectionOwner owner(script);
         const TTimedRead timed = TimedRead(connection);
         EXPECT_EQ(timed.Read.Outcome, TOutcome::NoAnswer);
@@ -200,10 +206,12 @@ TEST(XcbClipboardRead, AnOwnerThatAnswersLateFindsTheWindowItWasGiven) {
     TXcbConnection connection;
     TOwnerScript script;
     script.Formats = {{"image/png", Png(Noise(5, 5))}};
-    script.Delay = 2 * kSilence;
+    const auto gate = std::make_shared<TAnswerGate>();
+    script.Gate = gate;
     const TFakeSelectionOwner late(script);
     EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoAnswer);
     EXPECT_EQ(connection.AbandonedRequestWindows(), 1u);
+    gate->Allow(1);
     ASSERT_TRUE(Eventually([&] { return late.Answers() == 1; }));
     EXPECT_EQ(late.Errors(), 0) << "the owner wrote to a window that had gone";
     // The next read takes the late answer and closes that window; its own
@@ -231,12 +239,12 @@ TEST(XcbClipboardRead, NoPictureOfferedOrGivenEndsWithoutOne) {
         script.Formats = c.formats;
         script.RefusesContent = c.refusesContent;
         const TFakeSelectionOwner owner(script);
-        const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence);
+        const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kPatience);
         EXPECT_EQ(read.Outcome, c.outcome);
         EXPECT_EQ(read.Picture, nullptr);
     }
     // Once the last owner has gone, the clipboard is empty.
-    EXPECT_EQ(ReadXcbClipboardPicture(connection, kSilence).Outcome, TOutcome::NoPicture);
+    EXPECT_EQ(ReadXcbClipboardPicture(connection, kPatience).Outcome, TOutcome::NoPicture);
 }
 
 // Waits, generously, until the watch has kept more than `after` answers; the
@@ -247,7 +255,7 @@ std::optional<TClipboardOffer> NextOffer(const TXcbClipboardWatch& watch, uint64
 }
 
 TEST(XcbClipboardWatch, KeepsWhatEachNewOwnerOffersAndNeverAsksTwice) {
-    TXcbClipboardWatch watch(kSilence);
+    TXcbClipboardWatch watch(kPatience);
     ASSERT_TRUE(watch.Running());
     uint64_t answers = 0;
     // An empty clipboard at the start.
@@ -267,9 +275,16 @@ TEST(XcbClipboardWatch, KeepsWhatEachNewOwnerOffersAndNeverAsksTwice) {
         }
         // The owner left; the clipboard is empty.
         EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::NoPicture);
-        answers = watch.Answers();
         EXPECT_EQ(picture.ContentAnswers(), 0) << "the watch asked for content, not for the list of formats";
     }
+}
+
+TEST(XcbClipboardWatch, AnOwnerThatNeverAnswersLeavesTheOfferUnknown) {
+    TXcbClipboardWatch watch(kSilence);
+    ASSERT_TRUE(watch.Running());
+    // The empty clipboard's answer, whatever it came to within the silence.
+    ASSERT_TRUE(NextOffer(watch, 0).has_value());
+    const uint64_t answers = watch.Answers();
     TOwnerScript stuck;
     stuck.Formats = {{"image/png", "unused"}};
     stuck.Silent = true;
@@ -278,25 +293,33 @@ TEST(XcbClipboardWatch, KeepsWhatEachNewOwnerOffersAndNeverAsksTwice) {
 }
 
 TEST(XcbClipboardWatch, ALateAnswerOfAnEarlierOwnerDoesNotCount) {
-    TXcbClipboardWatch watch(kSilence);
+    // The watch waits this silence out once, for the first owner; the second
+    // owner's answer, passed through three threads, must come within it.
+    constexpr std::chrono::milliseconds kOnce{10'000};
+    TXcbClipboardWatch watch(kOnce);
     ASSERT_TRUE(watch.Running());
     ASSERT_TRUE(NextOffer(watch, 0).has_value());
     uint64_t answers = watch.Answers();
-    // The first owner answers (a picture) half a silence too late: while the
-    // watch waits for the next owner, which is slow as well, but in time.
+    // The first owner (a picture) answers too late: only once the watch has
+    // given up on it and waits for the next owner, which answers after it.
     TOwnerScript slow;
     slow.Formats = {{"image/png", "unused"}};
-    slow.Delay = kSilence * 3 / 2;
+    const auto lateGate = std::make_shared<TAnswerGate>();
+    slow.Gate = lateGate;
     const TFakeSelectionOwner late(slow);
     EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::Unknown);
     answers = watch.Answers();
     TOwnerScript text;
     text.Formats = {{"UTF8_STRING", "x"}};
-    text.Delay = kSilence * 5 / 6;
+    const auto nextGate = std::make_shared<TAnswerGate>();
+    text.Gate = nextGate;
     const TFakeSelectionOwner next(text);
+    ASSERT_TRUE(Eventually([&] { return next.Requests() == 1; }));
+    lateGate->Allow(1);
+    ASSERT_TRUE(Eventually([&] { return late.Answers() == 1; }));
+    nextGate->Allow(1);
     EXPECT_EQ(NextOffer(watch, answers), TClipboardOffer::NoPicture);
     answers = watch.Answers();
-    ASSERT_TRUE(Eventually([&] { return late.Answers() == 1; }));
     EXPECT_EQ(watch.Offer(), TClipboardOffer::NoPicture);
     EXPECT_EQ(watch.Answers(), answers);
     EXPECT_EQ(late.Errors(), 0) << "the owner wrote to a window that had gone";

@@ -7,7 +7,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/gazou-xvfb.XXXXXX")
 Xvfb -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 400); do
+# Generous, as a busy machine may need it.
+deadline=$((SECONDS + 120))
+while ((SECONDS < deadline)); do
     grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
     kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
     sleep 0.05

@@ -1,6 +1,12 @@
 #include "unit/bitmap/BitmapTestSupport.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -28,6 +34,52 @@ std::vector<std::string> TTempFolder::Entries() const {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+namespace {
+
+// The capability sets of the calling thread (pid 0), in the kernel's own
+// 64-bit layout of two 32-bit words per set.
+struct TCapabilities {
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Data[2]{};
+};
+
+TCapabilities ReadCapabilities() {
+    TCapabilities caps;
+    if (::syscall(SYS_capget, &caps.Header, caps.Data) != 0)
+        throw std::runtime_error(std::string("capget: ") + std::strerror(errno));
+    return caps;
+}
+
+void WriteCapabilities(TCapabilities& caps) {
+    if (::syscall(SYS_capset, &caps.Header, caps.Data) != 0)
+        throw std::runtime_error(std::string("capset: ") + std::strerror(errno));
+}
+
+// Writing, reading and searching regardless of the permission bits, and
+// acting as the owner of any file.
+constexpr uint32_t kOverrides =
+    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+static_assert(CAP_DAC_OVERRIDE < 32 && CAP_DAC_READ_SEARCH < 32 && CAP_FOWNER < 32, "all in the first word");
+
+}  // namespace
+
+TPermissionsEnforced::TPermissionsEnforced() {
+    TCapabilities caps = ReadCapabilities();
+    SavedEffective[0] = caps.Data[0].effective;
+    SavedEffective[1] = caps.Data[1].effective;
+    // Dropping from the effective set needs no privilege.
+    caps.Data[0].effective &= ~kOverrides;
+    WriteCapabilities(caps);
+}
+
+TPermissionsEnforced::~TPermissionsEnforced() {
+    TCapabilities caps = ReadCapabilities();
+    caps.Data[0].effective = SavedEffective[0];
+    caps.Data[1].effective = SavedEffective[1];
+    // Raising them again is allowed: they never left the permitted set.
+    ::syscall(SYS_capset, &caps.Header, caps.Data);
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& fileName) {

@@ -29,6 +29,21 @@ private:
     std::filesystem::path Folder;
 };
 
+// While it lives, the calling thread is held to the permissions of files and
+// folders as any user is, also when it runs as root: the capabilities that
+// let root pass them by leave its effective set. They stay permitted and
+// come back when it ends, so later tests run with them as before.
+class TPermissionsEnforced {
+public:
+    TPermissionsEnforced();
+    ~TPermissionsEnforced();
+    TPermissionsEnforced(const TPermissionsEnforced&) = delete;
+    TPermissionsEnforced& operator=(const TPermissionsEnforced&) = delete;
+
+private:
+    uint32_t SavedEffective[2] = {};
+};
+
 std::vector<uint8_t> ReadBytes(const std::string& fileName);
 void WriteBytes(const std::string& fileName, const std::vector<uint8_t>& bytes);
 

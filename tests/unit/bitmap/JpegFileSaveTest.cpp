@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -100,10 +101,14 @@ TEST_F(JpegFileSave, UncreatableTargetsRaiseAndChangeNothing) {
 }
 
 TEST_F(JpegFileSave, ReadOnlyFolderRaisesAndKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const std::string name = Folder.File("out.jpg");
     test::WriteBytes(name, kOldContent);
     ASSERT_EQ(::chmod(Folder.Path().c_str(), 0555), 0);
+    // Root too, as CI runs the tests.
+    const test::TPermissionsEnforced asAnyUser;
+    const int probe = ::open(Folder.File("probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (probe >= 0) ::close(probe);
+    ASSERT_LT(probe, 0) << "the folder still takes new files";
     ExpectSaveFails(*Picture, Folder, name, "Unable to create file \"" + name + "\"");
     EXPECT_EQ(test::ReadBytes(name), kOldContent);
 }

@@ -27,9 +27,9 @@ void ExpectSameAsLiteral(const TBitmap32& source, const TRect& sourceRect, int32
 // enlarging and mixed axes, with whole-picture rectangles.
 TEST(StretchProperty, WholePicturesOfManyShapesMatchTheLiteralStretch) {
     uint32_t seed = 1;
-    for (const test::TShape& from : test::PropertyShapes()) {
+    for (const TSize& from : test::PropertyShapes()) {
         const auto source = test::RandomPicture(from.Width, from.Height, seed++);
-        for (const test::TShape& to : test::PropertyShapes())
+        for (const TSize& to : test::PropertyShapes())
             ExpectSameAsLiteral(*source, {0, 0, from.Width, from.Height}, to.Width, to.Height,
                                 {0, 0, to.Width, to.Height});
     }
@@ -66,12 +66,12 @@ TEST(StretchProperty, ShrinkWhoseSumsPassThirtyTwoBitsMatchesTheLiteralStretch) 
 // Into a window's image: rows stored top first, with unused bytes after each
 // row that must stay as they were. Whole pictures, clipped and offset ones.
 TEST(StretchProperty, IntoTopDownRowsMatchesTheLiteralStretch) {
-    const test::TShape sources[] = {{1, 1}, {7, 13}, {65, 10}, {100, 67}, {601, 401}};
-    const test::TShape dests[] = {{1, 1}, {5, 4}, {17, 5}, {100, 67}, {162, 108}, {200, 3}};
+    const TSize sources[] = {{1, 1}, {7, 13}, {65, 10}, {100, 67}, {601, 401}};
+    const TSize dests[] = {{1, 1}, {5, 4}, {17, 5}, {100, 67}, {162, 108}, {200, 3}};
     uint32_t seed = 1;
-    for (const test::TShape& from : sources) {
+    for (const TSize& from : sources) {
         const auto source = test::RandomPicture(from.Width, from.Height, seed++);
-        for (const test::TShape& to : dests) {
+        for (const TSize& to : dests) {
             const TRect destRects[] = {{0, 0, to.Width, to.Height}, {-3, 2, to.Width + 4, to.Height}};
             for (const TRect& destRect : destRects) {
                 const auto literal = test::RandomPicture(to.Width, to.Height, seed++);

@@ -10,7 +10,7 @@ namespace {
 
 TEST(HalfTurn, EqualsTwoClockwiseQuarterTurnsOnManyShapes) {
     uint32_t seed = 1;
-    for (const test::TShape& shape : test::PropertyShapes()) {
+    for (const TSize& shape : test::PropertyShapes()) {
         const auto original = test::RandomPicture(shape.Width, shape.Height, seed++);
         auto half = original->Clone();
         auto twice = original->Clone();

@@ -11,11 +11,11 @@ namespace {
 TEST(RotationProperty, QuarterTurnsOfManyShapesMatchTheLiteralTurns) {
     // Beside small shapes, large pictures (whose memory starts on a page):
     // turned rows of whole cache lines both ways, and rows that are not.
-    const test::TShape extra[] = {{64, 64}, {65, 63}, {129, 200}, {300, 70}, {1040, 784}, {1030, 770}};
-    std::vector<test::TShape> shapes = test::PropertyShapes();
+    const TSize extra[] = {{64, 64}, {65, 63}, {129, 200}, {300, 70}, {1040, 784}, {1030, 770}};
+    std::vector<TSize> shapes = test::PropertyShapes();
     shapes.insert(shapes.end(), std::begin(extra), std::end(extra));
     uint32_t seed = 1;
-    for (const test::TShape& shape : shapes) {
+    for (const TSize& shape : shapes) {
         const auto original = test::RandomPicture(shape.Width, shape.Height, seed++);
         auto right = original->Clone();
         auto literalRight = original->Clone();

@@ -45,7 +45,7 @@ class EffectsProperty : public ::testing::TestWithParam<TEffectPair> {};
 
 TEST_P(EffectsProperty, RandomPicturesOfManyShapesMatchTheLiteralEffect) {
     uint32_t seed = 100;
-    for (const test::TShape& shape : test::PropertyShapes())
+    for (const TSize& shape : test::PropertyShapes())
         ExpectSameAsLiteral(GetParam(), *test::RandomPicture(shape.Width, shape.Height, seed++));
 }
 
@@ -109,8 +109,8 @@ TEST(GunyaProperty, EverySmallSizeMatchesTheLiteralTwist) {
 }
 
 TEST(GunyaProperty, DisplaySizesMatchTheLiteralTwist) {
-    const test::TShape shapes[] = {{1620, 1080}, {1081, 1081}, {1001, 667}, {640, 480}, {3, 1201}, {1201, 3}, {2, 999}};
-    for (const test::TShape& shape : shapes) ExpectGunyaTwiceSameAsLiteral(*test::RandomPicture(shape.Width, shape.Height, 3));
+    const TSize shapes[] = {{1620, 1080}, {1081, 1081}, {1001, 667}, {640, 480}, {3, 1201}, {1201, 3}, {2, 999}};
+    for (const TSize& shape : shapes) ExpectGunyaTwiceSameAsLiteral(*test::RandomPicture(shape.Width, shape.Height, 3));
 }
 
 // Sides above 2^20 are mapped wholly in extended precision; the last side
@@ -128,9 +128,9 @@ TEST(RigidProperty, DisplaySizedPictureMatchesTheLiteralCrisping) {
 // Rigid sums its window over stretches of 256 columns: widths that end a
 // stretch short of, at and just past its end, over one to four stretches.
 TEST(RigidProperty, WidthsAroundItsStretchesMatchTheLiteralCrisping) {
-    const test::TShape shapes[] = {{255, 11}, {256, 9}, {257, 10}, {260, 4}, {511, 6}, {512, 5}, {513, 12}, {769, 3}};
+    const TSize shapes[] = {{255, 11}, {256, 9}, {257, 10}, {260, 4}, {511, 6}, {512, 5}, {513, 12}, {769, 3}};
     uint32_t seed = 40;
-    for (const test::TShape& shape : shapes)
+    for (const TSize& shape : shapes)
         ExpectSameAsLiteral(PairFor(etRigid), *test::RandomPicture(shape.Width, shape.Height, seed++));
 }
 

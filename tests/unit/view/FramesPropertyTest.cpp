@@ -31,7 +31,7 @@ void ExpectSameAsLiteral(const TFramePair& frame, const TBitmap32& original) {
 
 TEST(FramesProperty, RandomPicturesOfManyShapesMatchTheLiteralFrames) {
     uint32_t seed = 1;
-    for (const test::TShape& shape : test::PropertyShapes())
+    for (const TSize& shape : test::PropertyShapes())
         for (const TFramePair& frame : kFrames)
             ExpectSameAsLiteral(frame, *test::RandomPicture(shape.Width, shape.Height, seed++));
 }
@@ -51,8 +51,8 @@ TEST(FramesProperty, EverySmallSizeMatchesTheLiteralFrames) {
 // frame k = 1/2, t = 2^-10 gives the dark frame k = 1/4), so products fall on
 // exact halves, where only the extended computation can decide.
 TEST(FramesProperty, EveryChannelValueAtEveryPlaceMatchesTheLiteralFrames) {
-    const test::TShape shapes[] = {{9, 9}, {33, 33}, {17, 65}, {41, 29}, {7, 120}};
-    for (const test::TShape& shape : shapes) {
+    const TSize shapes[] = {{9, 9}, {33, 33}, {17, 65}, {41, 29}, {7, 120}};
+    for (const TSize& shape : shapes) {
         for (int32_t offset = 0; offset < 256; offset += 3) {
             TBitmap32 picture;
             picture.SetSize(shape.Width, shape.Height, clBlack);
