@@ -64,6 +64,7 @@ void TForm1::ActionPasteExecute(TAction*) {
         std::unique_ptr<TBitmap32> picture = PictureOverBlack(read.Image);
         SrcBitmap->SetSize(picture->Width, picture->Height, clBlack);
         SrcBitmap->Canvas().DrawPicture(*picture, 0, 0);
+        SrcMetadata = {};
         DstBitmap->Clear();
         ShowPage(TabSheetSrc);
         PaintBoxSrc->update();
