@@ -10,8 +10,8 @@ enum class TStartupCommand { Run, Help, Version, UsageError };
 
 struct TStartup {
     TStartupCommand Command = TStartupCommand::Run;
-    std::optional<std::string> File;  // the file to open, for Run
-    std::string Error;                // one line, for UsageError
+    std::optional<std::string> File{};  // the file to open, for Run
+    std::string Error{};                // one line, for UsageError
 };
 
 // Reads the arguments after the program's name: --help or --version before

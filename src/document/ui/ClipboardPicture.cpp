@@ -9,9 +9,6 @@
 namespace gazou {
 namespace {
 
-// How Qt hands a picture between windows of one process.
-const QString kQtImageFormat = QStringLiteral("application/x-qt-image");
-
 // Qt's image readers refuse pictures above a memory limit of their own, far
 // below ours. Every picture our buffers can hold must get through, also when
 // Qt decodes it at 64 bits per pixel (16-bit PNG), so the limit becomes twice

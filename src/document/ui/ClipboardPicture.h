@@ -11,6 +11,9 @@
 
 namespace gazou {
 
+// How Qt hands a picture between windows of one process.
+inline const QString kQtImageFormat = QStringLiteral("application/x-qt-image");
+
 // The first of formats, in the clipboard's own order, that Qt can read as a
 // picture; empty when there is none.
 QString FirstPictureFormat(const QStringList& formats);
