@@ -28,7 +28,7 @@ TSize ResultSize(const TRect& source, const std::optional<TSize>& fit) {
 
 bool ScaledCopy(const TBitmap32& picture, const TRect& source, TSize size, TBitmap32& result) {
     result.SetSize(size.Width, size.Height, clBlack);
-    if (result.Empty()) return false;
+    if (result.Empty()) return size.Width <= 0 || size.Height <= 0;
     result.CopyFrom(picture, source);
     return true;
 }
@@ -58,6 +58,8 @@ void ApplySurround(TBitmap32& picture, TSurround frame) {
 namespace {
 
 bool EffectAndFrame(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow) {
+    // A result page too small for one pixel of the picture leaves no result.
+    if (picture.Empty()) return true;
     if (!ApplyEffect(picture, steps.Effect, onRow)) return false;
     ApplySurround(picture, steps.Frame);
     return true;

@@ -21,8 +21,9 @@ TRect ResultSourceRect(const TBitmap32& picture, const std::optional<TCutOutRect
 TSize ResultSize(const TRect& source, const std::optional<TSize>& fit);
 
 // result becomes the source rectangle of picture stretched to size (a copy
-// when the sizes are equal). False, with result Empty, when the buffer is
-// refused (over the pixel limit or out of memory).
+// when the sizes are equal); Empty for a size without pixels. False, with
+// result Empty, when the buffer for a size with pixels is refused (over the
+// pixel limit or out of memory).
 bool ScaledCopy(const TBitmap32& picture, const TRect& source, TSize size, TBitmap32& result);
 
 // As ScaledCopy, but a refused buffer raises the picture error that says why.
@@ -39,7 +40,8 @@ void ApplySurround(TBitmap32& picture, TSurround frame);
 // Makes of an opened picture, in place, what the window's Save would write
 // after the same commands: turned, cut, fitted (or kept at the cut's full
 // size), processed by the effect and framed. A cut that covers no whole
-// pixel leaves picture Empty, as it leaves the window's result. A refused
+// pixel, or a fit too small for one, leaves picture Empty, as it leaves the
+// window's result. A refused
 // buffer raises its picture error. onRow is called after each row of the
 // effect; when it returns false the effect stops there and false is returned.
 bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow);

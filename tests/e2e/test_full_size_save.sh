@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@" fullsize
 [[ -x ${E2E_GAZOU_BATCH:-} ]] || fail "E2E_GAZOU_BATCH does not name gazou-batch"
-mkdir -p "$WORK/out"
+mkdir -p "$WORK/out" "$WORK/batch"
 
 # A camera photo: its EXIF block (taken on its side, capture date, camera,
 # GPS position, a thumbnail) and ICC profile come from the metadata fixtures.
@@ -36,12 +36,13 @@ note "photo 1920x1440, upright ${up_w}x${up_h}"
 
 start_gazou
 wait_until "the empty page to be painted white" empty_page_painted fullsize-startup
-# A page of exactly the upright picture's shape, 480 x 640, so that a drag by a
+# A page of exactly the upright picture's shape, 360 x 480, so that a drag by a
 # quarter of the shown picture makes cut-out edges that are exact in binary.
-xdotool windowsize --sync "$MAIN_WINDOW" $((WIN_W + 480 - PAGE_W)) $((WIN_H + 640 - PAGE_H))
+xdotool windowmove --sync "$MAIN_WINDOW" 0 0 windowsize --sync "$MAIN_WINDOW" $((WIN_W + 360 - PAGE_W)) \
+    $((WIN_H + 480 - PAGE_H))
 read_window_geometry
 wait_until "the resized page to be painted white" empty_page_painted fullsize-resized
-[[ "$PAGE_W $PAGE_H" == "480 640" ]] || fail "the page is ${PAGE_W}x${PAGE_H}, not 480x640"
+[[ "$PAGE_W $PAGE_H" == "360 480" ]] || fail "the page is ${PAGE_W}x${PAGE_H}, not 360x480"
 open_picture "$photo"
 expected_shown "$upright" "$WORK/shown.png"
 wait_page_shows "the opened photo, upright" fullsize-opened "$WORK/shown.png"
@@ -61,9 +62,9 @@ file_menu_shot menu-without-result
 # pixels inside it, up and left by a quarter of the picture: the cut-out
 # becomes -1,-1,0.5,0.5 exactly.
 choose_from_menu alt+s f
-xdotool mousemove --sync $((PAGE_X + 480 - 3)) $((PAGE_Y + 640 - 3)) mousedown 1
-for step in 1 2 3 4; do
-    xdotool mousemove --sync $((PAGE_X + 480 - 3 - 30 * step)) $((PAGE_Y + 640 - 3 - 40 * step))
+xdotool mousemove --sync $((PAGE_X + 360 - 3)) $((PAGE_Y + 480 - 3)) mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove --sync $((PAGE_X + 360 - 3 - 15 * step)) $((PAGE_Y + 480 - 3 - 20 * step))
 done
 xdotool mouseup 1
 cut=-1,-1,0.5,0.5

@@ -50,6 +50,22 @@ struct TWindowCommands {
     QStringList batchOptions;
 };
 
+// Open of input, then the turns, the frame, Make and View of c.
+void GiveCommands(TWindowFixture& fixture, const TWindowCommands& c, const QString& input) {
+    TForm1Access& form = fixture.Form();
+    fixture.Dialogs().OpenAnswers.push_back(input);
+    fixture.PressKey(Qt::Key_O, Qt::ControlModifier);
+    for (TAction* const TForm1Access::*turn : c.turns) (form.*turn)->Execute();
+    if (c.cut) {
+        form.ActionSelectAreaFree->Execute();
+        form.CutOutRect = *c.cut;
+    } else {
+        form.ActionAspectRatioNone->Execute();
+    }
+    (form.*c.make)->Execute();
+    (form.*c.view)->Execute();
+}
+
 // The window's Save after Open, the turns, the frame, Make and View, against
 // gazou-batch --fit with the result page's size and the same commands. The
 // screen-size Save carries no metadata: gazou-batch leaves it out with --strip.
@@ -83,17 +99,7 @@ TEST(BatchIdentity, FitWritesTheBytesOfTheWindowsSave) {
     for (const TWindowCommands& c : cases) {
         SCOPED_TRACE(c.name);
         const QString& input = c.tagged ? taggedPhoto : photo;
-        fixture.Dialogs().OpenAnswers.push_back(input);
-        fixture.PressKey(Qt::Key_O, Qt::ControlModifier);
-        for (TAction* const TForm1Access::*turn : c.turns) (form.*turn)->Execute();
-        if (c.cut) {
-            form.ActionSelectAreaFree->Execute();
-            form.CutOutRect = *c.cut;
-        } else {
-            form.ActionAspectRatioNone->Execute();
-        }
-        (form.*c.make)->Execute();
-        (form.*c.view)->Execute();
+        GiveCommands(fixture, c, input);
         ASSERT_TRUE(fixture.Dialogs().Messages.isEmpty()) << fixture.Dialogs().Messages.join(' ').toStdString();
         const QString saved = folder.filePath(QStringLiteral("window-%1.jpg").arg(index));
         fixture.Dialogs().SaveAnswers.push_back(saved);
@@ -164,17 +170,7 @@ TEST(BatchIdentity, FullSizeSaveWritesTheBytesOfGazouBatch) {
     int index = 0;
     for (const TWindowCommands& c : cases) {
         SCOPED_TRACE(c.name);
-        fixture.Dialogs().OpenAnswers.push_back(photo);
-        fixture.PressKey(Qt::Key_O, Qt::ControlModifier);
-        for (TAction* const TForm1Access::*turn : c.turns) (form.*turn)->Execute();
-        if (c.cut) {
-            form.ActionSelectAreaFree->Execute();
-            form.CutOutRect = *c.cut;
-        } else {
-            form.ActionAspectRatioNone->Execute();
-        }
-        (form.*c.make)->Execute();
-        (form.*c.view)->Execute();
+        GiveCommands(fixture, c, photo);
         const TRect source = c.cut ? CutOutToSourceRect(*c.cut, form.SrcBitmap->Width, form.SrcBitmap->Height)
                                    : TRect{0, 0, form.SrcBitmap->Width, form.SrcBitmap->Height};
         const uint64_t resultStamp = form.DstBitmap->ChangeStamp();

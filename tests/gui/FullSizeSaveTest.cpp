@@ -1,16 +1,15 @@
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "bitmap/JpegCodec.h"
 #include "bitmap/PhotoMetadata.h"
 #include "gui/FakeDialogs.h"
-#include "processing/ui/CancelDlg.h"
 #include "unit/PhotoFixtures.h"
 #include "unit/TestPictures.h"
 
@@ -37,25 +36,6 @@ std::vector<uint8_t> FileBytes(const QString& path) {
     const QByteArray bytes = file.readAll();
     return {bytes.begin(), bytes.end()};
 }
-
-// Clicks Cancel as soon as the progress dialog shows: the click arrives when
-// the run first lets events through, before the full-size copy is made.
-class CancelAtShow : public QObject {
-public:
-    explicit CancelAtShow(TCancelDlg& dialog) : Dialog(dialog) { Dialog.installEventFilter(this); }
-    ~CancelAtShow() override { Dialog.removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(
-                &Dialog, [this] { QTest::mouseClick(Dialog.CancelBtn, Qt::LeftButton); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    TCancelDlg& Dialog;
-};
 
 class FullSizeSave : public ::testing::Test {
 protected:
@@ -102,7 +82,7 @@ TEST_F(FullSizeSave, AsksInSavesDialogWhichRemembersTheName) {
 
     ASSERT_EQ(fixture.Dialogs().SaveDialogsShown.size(), 2u);
     const TFileDialog& asked = fixture.Dialogs().SaveDialogsShown[0];
-    EXPECT_EQ(asked.InitialDir, folder.path());
+    EXPECT_EQ(asked.InitialDir, folder.path() + QLatin1Char('/'));
     EXPECT_EQ(asked.FileName, QStringLiteral("photo.jpg"));
     EXPECT_TRUE(asked.OverwritePrompt);
     // Save's next dialog starts from the name given here.
@@ -142,7 +122,7 @@ TEST_F(FullSizeSave, ACancelledRunWritesNothingAndLeavesAnExistingFile) {
         SCOPED_TRACE(name.toStdString());
         fixture.Dialogs().Messages.clear();
         {
-            CancelAtShow canceller(*form.CancelDlg);
+            CancelEarly canceller(*form.CancelDlg);
             SaveFullSize(name);
         }
         EXPECT_EQ(form.ProcessingResult(), prCancelled);
