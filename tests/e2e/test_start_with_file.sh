@@ -15,21 +15,21 @@ convert -size 640x480 gradient:'#e08040-#3050c0' -fill '#40c060' -draw 'rectangl
 convert -size 480x640 gradient:'#20c0a0-#a02060' -quality 95 "$other"
 printf 'a shopping list, not a picture\n' >"$not_jpeg"
 
-# escape_error_box NAME: the error box is there; Escape closes it and the
+# escape_error_box SHOT WHAT: the error box is there; Escape closes it and the
 # program goes on.
 escape_error_box() {
     local box
     box=$(wait_for_window "$GAZOU_TITLE")
-    screenshot "startfile-$1-error" >/dev/null
+    screenshot "startfile-$1" >/dev/null
     press "$box" Escape
     wait_window_closed "$GAZOU_TITLE"
-    kill -0 "$GAZOU_PID" 2>/dev/null || fail "$1: gazou ended on Escape in its error box"
-    note "$1: Escape closed the error box, gazou runs on"
+    kill -0 "$GAZOU_PID" 2>/dev/null || fail "$2: gazou ended on Escape in its error box"
+    note "$2: Escape closed the error box, gazou runs on"
 }
 
 # Not a JPEG: Open's error box over the window, then the empty window.
 start_gazou "$not_jpeg"
-escape_error_box "start-up with a file that is not a JPEG"
+escape_error_box start-error "start-up with a file that is not a JPEG"
 wait_until "the empty page after the error" empty_page_painted startfile-empty
 page_dx=$((PAGE_X - WIN_X)) page_dy=$((PAGE_Y - WIN_Y)) page_w=$PAGE_W page_h=$PAGE_H
 note "page ${PAGE_W}x${PAGE_H} at ${page_dx},${page_dy} in the window"
@@ -42,9 +42,8 @@ choose_from_menu alt+m n
 expected_shown "$photo" "$WORK/negative-shown.png" -negate
 wait_page_shows "反転's result" startfile-result "$WORK/negative-shown.png"
 open_picture "$not_jpeg"
-escape_error_box "Open of a file that is not a JPEG"
-# The error left the source page in front: the result is one page away.
-switch_page
+escape_error_box open-error "Open of a file that is not a JPEG"
+# A failed Open leaves the pages as they were: the result in front.
 wait_page_shows "the result, kept after the error box" startfile-result-kept "$WORK/negative-shown.png"
 quit_with_alt_f4
 
