@@ -98,5 +98,6 @@ echo "| 原寸で保存 (window) | ${WINDOW_TIMES[*]} | $window |"
 echo "| gazou-batch -j 1 | ${BATCH_TIMES[*]} | $batch |"
 awk -v w="$window" -v b="$batch" 'BEGIN { printf "ratio window / gazou-batch: %.2f (goal <= 1.2)\n", w / b }'
 awk -v before="$PEAK_BEFORE_KB" -v after="$PEAK_AFTER_KB" -v pixels="$pixel_kb" 'BEGIN {
-  printf "VmHWM before: %.0f MB, after: %.0f MB, growth %.0f MB = %.2f x the full-size pixel bytes (goal <= 2.5 x %.0f MB)\n",
-    before / 1024, after / 1024, (after - before) / 1024, (after - before) / pixels, pixels / 1024 }'
+  printf "VmHWM before: %.0f MB, after: %.0f MB, growth %.0f MB = %.2f x the full-size pixel bytes", \
+    before / 1024, after / 1024, (after - before) / 1024, (after - before) / pixels
+  printf " (goal <= 2.5 x %.0f MB)\n", pixels / 1024 }'

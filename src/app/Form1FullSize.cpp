@@ -69,8 +69,8 @@ void TForm1::MakeFullSize(const TPictureSteps& steps, TBitmap32& result) {
         // The dialog is painted, and a Cancel that came first is seen, before
         // the full-size copy is made.
         if (!AfterRowOf(0, 1)) return;
-        const bool finished =
-            MakeResultFrom(*SrcBitmap, steps, result, [this, &result](int32_t y) { return AfterRowOf(y, result.Height); });
+        const auto afterRow = [this, &result](int32_t y) { return AfterRowOf(y, result.Height); };
+        const bool finished = MakeResultFrom(*SrcBitmap, steps, result, afterRow);
         if (ProcessingResult() == prRunning) CancelDlg->done(finished ? prFinished : prCancelled);
     } catch (...) {
         // As in a Make: the dialog must not wait for ever, and the error goes

@@ -50,7 +50,8 @@ void TForm1::ActionMakeExecute(TAction* sender) {
     const TRect source = ResultSourceRect(*SrcBitmap, cut);
     if (source.Width() < 1 || source.Height() < 1) return;
     const int effectTag = sender ? sender->Tag : 0;
-    MadeFrom = TMadeFrom{.SourceStamp = SrcBitmap->ChangeStamp(), .Cut = cut, .Effect = static_cast<TEffectTag>(effectTag)};
+    MadeFrom = TMadeFrom{
+        .SourceStamp = SrcBitmap->ChangeStamp(), .Cut = cut, .Effect = static_cast<TEffectTag>(effectTag)};
 
     // Bringing the result page to the front asks for its first paint (the
     // whole picture, converted and sent to the display), which would come

@@ -108,10 +108,12 @@ for tag in DateTimeOriginal Make Model GPSLatitude GPSLatitudeRef GPSLongitude G
 done
 [[ $(exif_value Orientation "$full") == Top-left ]] || fail "the orientation is $(exif_value Orientation "$full")"
 identify_value() { identify -verbose "$2" | sed -n "s/^ *$1: //p" | head -n 1; }
-[[ $(identify_value Orientation "$full") == TopLeft ]] || fail "identify sees the orientation $(identify_value Orientation "$full")"
+[[ $(identify_value Orientation "$full") == TopLeft ]] ||
+    fail "identify sees the orientation $(identify_value Orientation "$full")"
 [[ $(identify_value exif:DateTimeOriginal "$full") == "$(identify_value exif:DateTimeOriginal "$photo")" ]] ||
     fail "identify sees another capture date"
-[[ $(identify_value exif:Model "$full") == "$(identify_value exif:Model "$photo")" ]] || fail "identify sees another camera"
+[[ $(identify_value exif:Model "$full") == "$(identify_value exif:Model "$photo")" ]] ||
+    fail "identify sees another camera"
 convert "$full" icc:"$WORK/full.icc"
 cmp "$WORK/full.icc" "$WORK/camera.icc" || fail "the full-size file's colour profile is not the photo's"
 note "capture date, camera, GPS, orientation 1 and the colour profile carried over"

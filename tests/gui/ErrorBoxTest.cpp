@@ -43,8 +43,8 @@ TEST(ErrorBox, OnlyTheCancelButtonEndsTheProgram) {
         {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, true},
         {"the close button", [](QMessageBox& box) { box.close(); }, true},
         {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, true},
-        {"the Cancel button", [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton); },
-         false},
+        {"the Cancel button",
+         [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Cancel), Qt::LeftButton); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
