@@ -131,6 +131,7 @@ start_gazou() {
     wait_until "the main window titled '$GAZOU_TITLE'" main_window_visible
     # A box about a file given at start-up bears the same title; the main
     # window is the largest.
+    # shellcheck disable=SC2046 # one argument per window id
     MAIN_WINDOW=$(largest_window $(titled_windows "$GAZOU_TITLE"))
     read_window_geometry
     note "gazou (pid $GAZOU_PID) window $MAIN_WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
