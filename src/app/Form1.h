@@ -13,11 +13,13 @@
 #include "app/ui/MenuItem.h"
 #include "app/ui/UserDialogs.h"
 #include "bitmap/Bitmap32.h"
+#include "bitmap/PhotoMetadata.h"
 #include "bitmap/WorkProgress.h"
 #include "document/core/Rotation.h"
 #include "processing/core/Effects.h"
 #include "view/core/CutOutRect.h"
 #include "view/core/FramedPicture.h"
+#include "result/PictureSteps.h"
 
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -58,6 +60,9 @@ class TForm1 : public QMainWindow {
 public:
     TForm1();
     ~TForm1() override;
+    // Opens name as Open does, once the window is shown: a file handed to
+    // the program when it starts.
+    void OpenAtStartUp(const QString& name);
 
 protected:
     bool event(QEvent* event) override;
@@ -100,6 +105,12 @@ private:
     void MenuItemFileClick();
     void ActionOpenExecute(TAction* sender);
     void ActionSaveExecute(TAction* sender);
+    // Makes the current result again at the source's full size and saves it
+    // with the source's metadata (Form1FullSize.cpp).
+    void ActionSaveFullSizeExecute(TAction* sender);
+    // The full-size result of steps, made into result under the progress
+    // dialog's protocol; the dialog's result says how it ended.
+    void MakeFullSize(const TPictureSteps& steps, TBitmap32& result);
     void ActionExitExecute(TAction* sender);
     // Open's work once it has a name, chosen in the dialog or dropped: every
     // way of opening a file goes through here. The file is read beside the
@@ -143,6 +154,8 @@ private:
     void RunRows(TEffectKernel kernel);
     // The window's work after each row of a run: events, the cancel test, the progress.
     bool AfterRow(int32_t y);
+    // The same after row y of a picture height rows high.
+    bool AfterRowOf(int32_t y, int32_t height);
     int ProcessingResult() const;
 
     // View menu and page switching.
@@ -153,6 +166,8 @@ private:
     // What the result page shows: DstBitmap itself, or its framed copy,
     // which stays valid until DstBitmap or the View choice changes.
     const TBitmap32& ViewedPicture();
+    // The surround the View menu has chosen.
+    TSurround ViewedSurround() const;
 
     // The two pages.
     void PaintBoxSrcPaint();
@@ -171,6 +186,17 @@ private:
     // Document state.
     std::unique_ptr<TBitmap32> SrcBitmap;
     std::unique_ptr<TBitmap32> DstBitmap;
+    // The metadata of the file SrcBitmap was opened from; none for a pasted picture.
+    TPhotoMetadata SrcMetadata;
+    // What the last Make made DstBitmap from, so that it can be made again at
+    // full size: SrcBitmap as it stood then (its change stamp), the cut-out
+    // (none: the whole picture) and the effect.
+    struct TMadeFrom {
+        uint64_t SourceStamp = 0;
+        std::optional<TCutOutRect> Cut;
+        TEffectTag Effect = etNoEffect;
+    };
+    std::optional<TMadeFrom> MadeFrom;
     QPoint DragAnchor;
     TCutOutRect CutOutRect;
     TCutOutRect DragStartRect;
@@ -199,6 +225,7 @@ private:
     TActionList ActionList1;
     TAction* ActionOpen = nullptr;
     TAction* ActionSave = nullptr;
+    TAction* ActionSaveFullSize = nullptr;
     TAction* ActionExit = nullptr;
     TAction* ActionCopy = nullptr;
     TAction* ActionPaste = nullptr;
@@ -219,6 +246,7 @@ private:
     QMenu* MenuItemMake = nullptr;
     QMenu* MenuItemView = nullptr;
     TMenuItem* MenuItemSave = nullptr;
+    TMenuItem* MenuItemSaveFullSize = nullptr;
     TMenuItem* MenuItemCopy = nullptr;
     TMenuItem* MenuItemPaste = nullptr;
     TMenuItem* MenuItemRotateRight = nullptr;

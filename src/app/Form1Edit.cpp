@@ -64,6 +64,7 @@ void TForm1::ActionPasteExecute(TAction*) {
         ShowMessage(QStringLiteral("クリップボードが応答しません"));
     } else if (read.Outcome == TOutcome::Picture && read.Picture) {
         SrcBitmap->TakeOver(*read.Picture);
+        SrcMetadata = {};
         DstBitmap->Clear();
         ShowPage(TabSheetSrc);
         PaintBoxSrc->update();

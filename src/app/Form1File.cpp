@@ -19,6 +19,10 @@ void TForm1::BuildFileMenu() {
                             .Caption = "&Save",
                             .ShortCut = QKeySequence(Qt::CTRL | Qt::Key_S),
                             .OnExecute = &TForm1::ActionSaveExecute});
+    ActionSaveFullSize = AddAction({.Name = "ActionSaveFullSize",
+                                    .Caption = "Save &Full Size...",
+                                    .ShortCut = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                                    .OnExecute = &TForm1::ActionSaveFullSizeExecute});
     ActionExit = AddAction({.Name = "ActionExit",
                             .Caption = "E&xit",
                             .ShortCut = QKeySequence(Qt::ALT | Qt::Key_F4),
@@ -26,6 +30,7 @@ void TForm1::BuildFileMenu() {
     MenuItemFile = AddMenu("MenuItemFile", "&File", &TForm1::MenuItemFileClick);
     AddEntry(MenuItemFile, ActionOpen, "MenuItem1");
     MenuItemSave = AddEntry(MenuItemFile, ActionSave, "MenuItemSave");
+    MenuItemSaveFullSize = AddEntry(MenuItemFile, ActionSaveFullSize, "MenuItemSaveFullSize");
     MenuItemFile->addSeparator()->setObjectName(QStringLiteral("MenuItem3"));
     AddEntry(MenuItemFile, ActionExit, "MenuItem4");
 }
@@ -34,10 +39,14 @@ void TForm1::SetFileMenuCaptions() {
     MenuItemFile->setTitle(QStringLiteral("ファイル(&F)"));
     ActionOpen->SetCaption(QStringLiteral("開く(&O)"));
     ActionSave->SetCaption(QStringLiteral("保存(&S)"));
+    ActionSaveFullSize->SetCaption(QStringLiteral("原寸で保存(&A)..."));
     ActionExit->SetCaption(QStringLiteral("終了(&X)"));
 }
 
-void TForm1::MenuItemFileClick() { MenuItemSave->SetEnabled(!DstBitmap->Empty()); }
+void TForm1::MenuItemFileClick() {
+    MenuItemSave->SetEnabled(!DstBitmap->Empty());
+    MenuItemSaveFullSize->SetEnabled(!DstBitmap->Empty());
+}
 
 void TForm1::ActionOpenExecute(TAction*) {
     const std::optional<QString> name = UserDialogs().ExecuteOpenDialog(this, OpenDialog1);
@@ -56,13 +65,21 @@ void TForm1::OpenFile(const QString& name) {
     // Decoded beside the window, which shows the old picture meanwhile and
     // keeps it, with the cut-out, when the user cancels or the file fails.
     TBitmap32 opened;
+    TPhotoMetadata metadata;
     const std::string file = name.toStdString();
-    if (!RunLongWork([&](TWorkProgress& progress) { LoadJpegFileUpright(file, opened, nullptr, &progress); }))
+    if (!RunLongWork([&](TWorkProgress& progress) { LoadJpegFileUpright(file, opened, metadata, &progress); }))
         return;
     SrcBitmap->TakeOver(opened);
+    SrcMetadata = std::move(metadata);
     ResetCutOut();
     ShowPage(TabSheetSrc);
     PaintBoxSrc->update();
+}
+
+void TForm1::OpenAtStartUp(const QString& name) {
+    // Queued, so the window is on the screen before the file is read or an
+    // error about it is shown over it.
+    QMetaObject::invokeMethod(this, [this, name] { OpenFile(name); }, Qt::QueuedConnection);
 }
 
 std::optional<QString> TForm1::AcceptFileDrop(QDropEvent* event) {

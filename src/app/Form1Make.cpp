@@ -4,8 +4,8 @@
 #include <QTabWidget>
 
 #include "app/Form1.h"
-#include "processing/core/OutputSize.h"
 #include "processing/ui/CancelDlg.h"
+#include "result/MakeResult.h"
 #include "view/ui/KeptStretch.h"
 #include "view/ui/PaintBox.h"
 #include "view/ui/RepaintHold.h"
@@ -42,12 +42,16 @@ void TForm1::MenuItemMakeClick() {
 
 void TForm1::ActionMakeExecute(TAction* sender) {
     DstBitmap->Clear();
+    MadeFrom.reset();
     // The frame's own shown flag: isVisible() is false whenever the source
     // page is not in front, as after every Make.
-    const TRect source = !Shape_CutOut->isHidden() && ActionSelectAreaFree->Checked()
-                             ? CutOutToSourceRect(CutOutRect, SrcBitmap->Width, SrcBitmap->Height)
-                             : TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height};
+    const std::optional<TCutOutRect> cut =
+        !Shape_CutOut->isHidden() && ActionSelectAreaFree->Checked() ? std::optional(CutOutRect) : std::nullopt;
+    const TRect source = ResultSourceRect(*SrcBitmap, cut);
     if (source.Width() < 1 || source.Height() < 1) return;
+    const int effectTag = sender ? sender->Tag : 0;
+    MadeFrom = TMadeFrom{
+        .SourceStamp = SrcBitmap->ChangeStamp(), .Cut = cut, .Effect = static_cast<TEffectTag>(effectTag)};
 
     // Bringing the result page to the front asks for its first paint (the
     // whole picture, converted and sent to the display), which would come
@@ -62,14 +66,14 @@ void TForm1::ActionMakeExecute(TAction* sender) {
         if (TabSheetDst->layout()) TabSheetDst->layout()->activate();
     }
     const TRect box = PaintBoxDst->DeviceClientRect();
-    const TSize output = OutputSize(box.Width(), box.Height(), source);
+    const TSize output = ResultSize(source, TSize{box.Width(), box.Height()});
     // The source page usually shows this very shrink already: the same
     // picture, whole, in a box of the result page's size.
     if (!CopyKeptStretch(PaintBoxSrc->KeptStretch(), *SrcBitmap, source, output.Width, output.Height, *DstBitmap)) {
-        DstBitmap->SetSize(output.Width, output.Height, clBlack);
-        DstBitmap->CopyFrom(*SrcBitmap, source);
+        // A refused buffer leaves the result Empty, as after a cut-out of no pixels.
+        ScaledCopy(*SrcBitmap, source, output, *DstBitmap);
     }
-    StartProcessing(sender ? sender->Tag : 0, resultPage);
+    StartProcessing(effectTag, resultPage);
 }
 
 void TForm1::StartProcessing(int effectTag, TRepaintHold& resultPage) {
@@ -117,14 +121,16 @@ void TForm1::RunRows(TEffectKernel kernel) {
     if (ProcessingResult() == prRunning) CancelDlg->done(prFinished);
 }
 
-bool TForm1::AfterRow(int32_t y) {
+bool TForm1::AfterRow(int32_t y) { return AfterRowOf(y, DstBitmap->Height); }
+
+bool TForm1::AfterRowOf(int32_t y, int32_t height) {
     // The run itself is the delivery of a posted event; Qt's event loop would
     // hold back events posted before it until something new is posted, so
     // those are delivered explicitly: the dialog's first paint, for one.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     if (ProcessingResult() == prCancelled) return false;
-    CancelDlg->SetProgress(static_cast<double>(y) / DstBitmap->Height);
+    CancelDlg->SetProgress(static_cast<double>(y) / height);
     return true;
 }
 

@@ -34,16 +34,6 @@ void TForm1::SetViewMenuCaptions() {
     ActionViewWhiteFrame->SetCaption(QStringLiteral("周囲を白くする(&W)"));
 }
 
-namespace {
-
-TSurround ChosenSurround(bool darkFrame, bool whiteFrame) {
-    if (darkFrame) return TSurround::Dark;
-    if (whiteFrame) return TSurround::White;
-    return TSurround::None;
-}
-
-}  // namespace
-
 void TForm1::ActionViewExecute(TAction* sender) {
     if (sender) sender->SetChecked(true);
     if (!DstBitmap->Empty()) {
@@ -52,9 +42,13 @@ void TForm1::ActionViewExecute(TAction* sender) {
     }
 }
 
-const TBitmap32& TForm1::ViewedPicture() {
-    return DstFramed.View(*DstBitmap, ChosenSurround(ActionViewDarkFrame->Checked(), ActionViewWhiteFrame->Checked()));
+TSurround TForm1::ViewedSurround() const {
+    if (ActionViewDarkFrame->Checked()) return TSurround::Dark;
+    if (ActionViewWhiteFrame->Checked()) return TSurround::White;
+    return TSurround::None;
 }
+
+const TBitmap32& TForm1::ViewedPicture() { return DstFramed.View(*DstBitmap, ViewedSurround()); }
 
 void TForm1::Action_SwitchPageExecute(TAction*) {
     ShowPage(PageControl1->currentWidget() == TabSheetDst ? TabSheetSrc : TabSheetDst);

@@ -7,71 +7,10 @@
 #include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
 #include "bitmap/PhotoMetadata.h"
-#include "document/core/HalfTurn.h"
-#include "document/core/Rotation.h"
 #include "document/core/UprightJpeg.h"
-#include "processing/core/Effects.h"
-#include "processing/core/OutputSize.h"
-#include "view/core/CutOutRect.h"
-#include "view/core/SurroundFrames.h"
+#include "result/MakeResult.h"
 
 namespace gazou {
-
-namespace {
-
-void Turn(TBitmap32& picture, TPictureTurn turn) {
-    switch (turn) {
-        case TPictureTurn::None: break;
-        case TPictureTurn::Right: RotateRight(picture); break;
-        case TPictureTurn::Left: RotateLeft(picture); break;
-        case TPictureTurn::Half: RotateHalf(picture); break;
-    }
-}
-
-// The window's Make: the source rectangle stretched to the output size. The
-// whole picture at its own size is copied exactly, so it is kept as it is.
-void CutAndFit(TBitmap32& picture, const TPictureSteps& steps) {
-    const TRect whole{0, 0, picture.Width, picture.Height};
-    const TRect source = steps.Cut ? CutOutToSourceRect(*steps.Cut, picture.Width, picture.Height) : whole;
-    if (source.Width() < 1 || source.Height() < 1) {
-        picture.Clear();
-        return;
-    }
-    const TSize size =
-        steps.Fit ? OutputSize(steps.Fit->Width, steps.Fit->Height, source) : TSize{source.Width(), source.Height()};
-    if (source == whole && size == TSize{whole.Width(), whole.Height()}) return;
-
-    TBitmap32 result;
-    result.SetSize(size.Width, size.Height, clBlack);
-    // The window's buffer stays Empty when refused; here that would pass for
-    // an empty cut-out, so a refused buffer is an error of its own.
-    if (result.Empty() && size.Width > 0 && size.Height > 0) {
-        if (!FitsPixelLimit(size.Width, size.Height)) throw PictureTooLarge(size.Width, size.Height);
-        throw TBitmapError(kOutOfMemory);
-    }
-    result.CopyFrom(picture, source);
-    picture.TakeOver(result);
-}
-
-}  // namespace
-
-bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow) {
-    Turn(picture, steps.Turn);
-    CutAndFit(picture, steps);
-    if (picture.Empty()) return true;
-    const TEffect* effect = FindEffect(steps.Effect);
-    if (effect && effect->Kernel) {
-        bool stopped = false;
-        effect->Kernel(picture, [&](int32_t y) {
-            stopped = !onRow(y);
-            return !stopped;
-        });
-        if (stopped) return false;
-    }
-    if (steps.Frame == TSurround::Dark) ApplyDarkFrame(picture);
-    if (steps.Frame == TSurround::White) ApplyWhiteFrame(picture);
-    return true;
-}
 
 TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, const std::vector<TFileId>& inputs,
                          const TRowHook& onRow) {

@@ -5,18 +5,9 @@
 
 #include "batch/BatchOptions.h"
 #include "batch/BatchPlan.h"
-#include "bitmap/Bitmap32.h"
 #include "processing/core/RowProtocol.h"
 
 namespace gazou {
-
-// Makes of an opened picture, in place, what the window's Save would write
-// after the same commands: turned, cut, fitted (or kept at the cut's full
-// size), processed by the effect and framed. A cut that covers no whole
-// pixel leaves picture Empty, as it leaves the window's result. onRow is
-// called after each row of the effect; when it returns false the effect
-// stops there and false is returned.
-bool MakeResult(TBitmap32& picture, const TPictureSteps& steps, const TRowHook& onRow);
 
 enum class TFileOutcome { Written, Stopped };
 

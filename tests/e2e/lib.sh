@@ -123,8 +123,11 @@ xvfb_ready() {
     xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
+# start_gazou [ARGUMENT...]: starts gazou with the arguments given and waits
+# for its main window.
 start_gazou() {
     local runtime=$WORK/runtime
+    rm -rf "$runtime"
     mkdir -m 700 "$runtime"
     # exec keeps the PID that `wait` reports the exit status of. Qt's file
     # dialogs keep their history in the configuration folder: a folder of
@@ -134,13 +137,28 @@ start_gazou() {
         cd "$WORK" || exit
         unset WAYLAND_DISPLAY
         export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$WORK/config
-        exec "$GAZOU"
-    ) >"$WORK/gazou.log" 2>&1 &
+        exec "$GAZOU" "$@"
+    ) >>"$WORK/gazou.log" 2>&1 &
     GAZOU_PID=$!
     wait_until "the main window titled '$GAZOU_TITLE'" main_window_visible
-    MAIN_WINDOW=$(titled_windows "$GAZOU_TITLE" | head -n 1)
+    # A box about a file given at start-up bears the same title; the main
+    # window is the largest.
+    # shellcheck disable=SC2046 # one argument per window id
+    MAIN_WINDOW=$(largest_window $(titled_windows "$GAZOU_TITLE"))
     read_window_geometry
     note "gazou (pid $GAZOU_PID) window $MAIN_WINDOW at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
+}
+
+# largest_window WINDOW...: the one with the largest area.
+largest_window() {
+    local window best='' best_area=-1 WIDTH HEIGHT
+    for window in "$@"; do
+        eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+        if ((WIDTH * HEIGHT > best_area)); then
+            best=$window best_area=$((WIDTH * HEIGHT))
+        fi
+    done
+    echo "$best"
 }
 
 main_window_visible() {

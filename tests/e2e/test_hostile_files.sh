@@ -34,7 +34,7 @@ for name in x.jpg z.jpg header-only.jpg 5000-scans.jpg; do
     box=$(wait_for_window "$GAZOU_TITLE")
     note "$name: error box $box"
     screenshot "hostile-$name-error" >/dev/null
-    # Return is the box's OK (Escape would be Cancel, which ends the program).
+    # Return is the box's OK.
     press "$box" Return
     wait_window_closed "$GAZOU_TITLE"
     wait_until "the source page to still show the good picture after $name" \

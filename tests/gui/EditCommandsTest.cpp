@@ -37,6 +37,7 @@ Availability MenusAsShown(TForm1Access& form) {
     bool anyMake = false;
     for (QAction* entry : form.MenuItemMake->actions()) anyMake = anyMake || entry->isEnabled();
     EXPECT_EQ(make, anyMake) << "the Make entries disagree";
+    EXPECT_EQ(form.MenuItemSaveFullSize->Enabled(), form.MenuItemSave->Enabled()) << "the two Saves disagree";
     return {form.MenuItemSave->Enabled(),       form.MenuItemCopy->Enabled(),
             form.MenuItemPaste->Enabled(),      form.MenuItemRotateRight->Enabled(),
             form.MenuItemRotateLeft->Enabled(), make};

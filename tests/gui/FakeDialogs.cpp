@@ -1,6 +1,7 @@
 #include "gui/FakeDialogs.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <stdexcept>
 
@@ -33,6 +34,17 @@ void TWindowFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QApplication::setActiveWindow(Window.get());
     if (!QTest::qWaitForWindowActive(Window.get(), kWindowWaitMs)) throw std::runtime_error("the window never became active");
     QTest::keyClick(Window.get(), key, modifiers);
+}
+
+CancelEarly::CancelEarly(TCancelDlg& dialog) : Dialog(dialog) { Dialog.installEventFilter(this); }
+
+CancelEarly::~CancelEarly() { Dialog.removeEventFilter(this); }
+
+bool CancelEarly::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Show)
+        QMetaObject::invokeMethod(
+            &Dialog, [this] { QTest::mouseClick(Dialog.CancelBtn, Qt::LeftButton); }, Qt::QueuedConnection);
+    return false;
 }
 
 void TWindowFixture::Settle() {

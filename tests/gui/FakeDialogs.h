@@ -9,6 +9,7 @@
 
 #include "app/ui/UserDialogs.h"
 #include "gui/Form1Access.h"
+#include "processing/ui/CancelDlg.h"
 
 namespace gazou::test {
 
@@ -55,6 +56,21 @@ private:
         return answer;
     }
     std::shared_ptr<TFakeDialogsState> State;
+};
+
+// Clicks the progress dialog's Cancel through an event posted when the dialog
+// shows: the run's start was posted before it, so the click arrives when the
+// run first lets events through (a Make: after its first row).
+class CancelEarly : public QObject {
+public:
+    explicit CancelEarly(TCancelDlg& dialog);
+    ~CancelEarly() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TCancelDlg& Dialog;
 };
 
 // A shown main window with fake dialogs installed for the test's lifetime.

@@ -16,6 +16,7 @@ public:
         : Window(form),
           SrcBitmap(form.SrcBitmap),
           DstBitmap(form.DstBitmap),
+          SrcMetadata(form.SrcMetadata),
           CutOutRect(form.CutOutRect),
           Clipboard(form.Clipboard),
           StatusBar1(form.StatusBar1),
@@ -31,6 +32,7 @@ public:
           ColorDialog_BkgColor(form.ColorDialog_BkgColor),
           ActionOpen(form.ActionOpen),
           ActionSave(form.ActionSave),
+          ActionSaveFullSize(form.ActionSaveFullSize),
           ActionExit(form.ActionExit),
           ActionCopy(form.ActionCopy),
           ActionPaste(form.ActionPaste),
@@ -54,6 +56,7 @@ public:
           MenuItemMake(form.MenuItemMake),
           MenuItemView(form.MenuItemView),
           MenuItemSave(form.MenuItemSave),
+          MenuItemSaveFullSize(form.MenuItemSaveFullSize),
           MenuItemCopy(form.MenuItemCopy),
           MenuItemPaste(form.MenuItemPaste),
           MenuItemRotateRight(form.MenuItemRotateRight),
@@ -73,6 +76,7 @@ public:
 
     std::unique_ptr<TBitmap32>& SrcBitmap;
     std::unique_ptr<TBitmap32>& DstBitmap;
+    TPhotoMetadata& SrcMetadata;
     TCutOutRect& CutOutRect;
     // The window's clipboard; a test may put a fake of its own in its place.
     std::unique_ptr<TClipboardSource>& Clipboard;
@@ -92,6 +96,7 @@ public:
 
     TAction* const ActionOpen;
     TAction* const ActionSave;
+    TAction* const ActionSaveFullSize;
     TAction* const ActionExit;
     TAction* const ActionCopy;
     TAction* const ActionPaste;
@@ -116,6 +121,7 @@ public:
     QMenu* const MenuItemMake;
     QMenu* const MenuItemView;
     TMenuItem* const MenuItemSave;
+    TMenuItem* const MenuItemSaveFullSize;
     TMenuItem* const MenuItemCopy;
     TMenuItem* const MenuItemPaste;
     TMenuItem* const MenuItemRotateRight;

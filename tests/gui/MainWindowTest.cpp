@@ -54,7 +54,7 @@ TEST(MainWindow, MenusShowJapaneseCaptionsWithShortcutTexts) {
     QStringList titles;
     for (QAction* action : form.Window.menuBar()->actions()) titles << action->text();
     EXPECT_EQ(titles, (QStringList{"ファイル(&F)", "編集(&E)", "切出し枠(&S)", "画像処理の実行(&M)", "処理後の表示(&V)"}));
-    EXPECT_EQ(EntryTexts(form.MenuItemFile), (QStringList{"開く(&O)\tCtrl+O", "保存(&S)\tCtrl+S", "-", "終了(&X)\tAlt+F4"}));
+    EXPECT_EQ(EntryTexts(form.MenuItemFile), (QStringList{"開く(&O)\tCtrl+O", "保存(&S)\tCtrl+S", "原寸で保存(&A)...\tCtrl+Shift+S", "-", "終了(&X)\tAlt+F4"}));
     EXPECT_EQ(EntryTexts(form.MenuItemEdit),
               (QStringList{"コピー(&C)\tCtrl+C", "貼付け(&P)\tCtrl+V", "-", "右回転(&R)", "左回転(&L)"}));
     EXPECT_EQ(EntryTexts(form.MenuItemSelectArea), (QStringList{"(none)", "自由選択(&F)"}));

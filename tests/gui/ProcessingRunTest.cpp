@@ -20,26 +20,6 @@
 namespace gazou::test {
 namespace {
 
-// Clicks Cancel through an event posted when the dialog shows: the start
-// message was posted before it, so the click arrives when the running effect
-// first lets events through, after its first row.
-class CancelEarly : public QObject {
-public:
-    explicit CancelEarly(TCancelDlg& dialog) : Dialog(dialog) { Dialog.installEventFilter(this); }
-    ~CancelEarly() override { Dialog.removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(
-                &Dialog, [this] { QTest::mouseClick(Dialog.CancelBtn, Qt::LeftButton); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    TCancelDlg& Dialog;
-};
-
 TSize ResultPageSize(TForm1Access& form, const TRect& source) {
     return OutputSize(form.PaintBoxDst->width(), form.PaintBoxDst->height(), source);
 }

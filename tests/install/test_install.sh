@@ -29,12 +29,23 @@ desktop=$prefix/share/applications/$id.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
 # key VALUE: the value of key in the [Desktop Entry] group, or nothing.
 key() { sed -n "s/^$1=//p" "$desktop"; }
-[[ $(key Exec) == gazou ]] || fail "Exec is '$(key Exec)', not 'gazou' without a field code"
+[[ $(key Exec) == 'gazou %f' ]] || fail "Exec is '$(key Exec)', not 'gazou %f'"
 [[ $(key Icon) == "$id" ]] || fail "Icon is '$(key Icon)', not '$id'"
 [[ $(key Categories) == 'Graphics;2DGraphics;RasterGraphics;' ]] || fail "Categories is '$(key Categories)'"
 [[ -n $(key Name) && -n $(key 'Name\[ja\]') && -n $(key Comment) ]] || fail "Name, Name[ja] or Comment is missing"
-# gazou opens no file handed to it: it must not be offered for any file type.
-[[ -z $(key MimeType) ]] || fail "the desktop entry offers gazou for the file types '$(key MimeType)'"
+# "Open With" offers gazou for JPEG files, the one type it opens.
+[[ $(key MimeType) == 'image/jpeg;' ]] || fail "MimeType is '$(key MimeType)', not 'image/jpeg;'"
+
+# Both programs have their manual pages, in a form groff reads without a warning.
+for page in gazou gazou-batch; do
+    man=$prefix/share/man/man1/$page.1
+    [[ -f $man ]] || fail "share/man/man1/$page.1 is missing"
+    grep -q "^\.TH ${page^^} 1 " "$man" || fail "$page.1 is not the manual page of $page"
+    if command -v groff >/dev/null; then
+        warnings=$(groff -man -ww -z "$man" 2>&1)
+        [[ -z $warnings ]] || fail "groff reads $page.1 with warnings: $warnings"
+    fi
+done
 
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [[ -f $metainfo ]] || fail "share/metainfo/$id.metainfo.xml is missing"
@@ -52,4 +63,4 @@ for size in $sizes; do
 done
 [[ -f $icons/scalable/apps/$id.svg ]] || fail "the scalable icon is missing"
 
-echo "installed and valid: bin/gazou, $id.desktop, $id.metainfo.xml, icons $sizes and scalable"
+echo "installed and valid: bin/gazou, gazou.1 and gazou-batch.1, $id.desktop, $id.metainfo.xml, icons $sizes and scalable"

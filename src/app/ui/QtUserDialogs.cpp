@@ -49,7 +49,11 @@ public:
     bool ShowErrorReport(const QString& text) override {
         QMessageBox box(QMessageBox::Critical, ApplicationTitle(), text,
                         QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
-        return box.exec() != QMessageBox::Cancel;
+        // Ending the program throws away an unsaved result, so it takes the
+        // Cancel button itself: Escape and the close button keep working.
+        box.setEscapeButton(QMessageBox::Ok);
+        box.exec();
+        return box.clickedButton() != box.button(QMessageBox::Cancel);
     }
 
     std::optional<QString> ExecuteOpenDialog(QWidget* parent, const TFileDialog& dialog) override {

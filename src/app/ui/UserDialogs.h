@@ -27,7 +27,8 @@ class TUserDialogs {
 public:
     virtual ~TUserDialogs() = default;
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
-    // The top-level error box: true for OK (go on), false for Cancel (end the program).
+    // The top-level error box: true for OK, Escape or closing it (go on), false
+    // for its Cancel button alone (end the program).
     virtual bool ShowErrorReport(const QString& text) = 0;
     // The confirmed full path, or nothing when the user cancels.
     virtual std::optional<QString> ExecuteOpenDialog(QWidget* parent, const TFileDialog& dialog) = 0;

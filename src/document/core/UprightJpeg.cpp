@@ -40,10 +40,11 @@ void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, std::v
     DecodeJpegFile(fileName, picture, &layout, markers, {}, progress);
 }
 
-void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata) {
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata,
+                         TWorkProgress* progress) {
     std::vector<TJpegMarker> markers;
     TBitmap32 loaded;
-    LoadJpegFileUpright(fileName, loaded, &markers);
+    LoadJpegFileUpright(fileName, loaded, &markers, progress);
     // Gathered before picture is touched: once it takes the new pixels, nothing may fail.
     TPhotoMetadata found = PhotoMetadataFromMarkers(markers);
     picture.TakeOver(loaded);

@@ -26,7 +26,9 @@ void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture,
                          std::vector<TJpegMarker>* markers = nullptr, TWorkProgress* progress = nullptr);
 
 // As LoadJpegFileUpright, and metadata gets the photo metadata among the
-// file's markers (PhotoMetadataFromMarkers). On failure both are unchanged.
-void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata);
+// file's markers (PhotoMetadataFromMarkers). On failure or a stop both are
+// unchanged.
+void LoadJpegFileUpright(const std::string& fileName, TBitmap32& picture, TPhotoMetadata& metadata,
+                         TWorkProgress* progress = nullptr);
 
 }  // namespace gazou

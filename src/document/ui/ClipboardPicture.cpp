@@ -13,9 +13,6 @@
 namespace gazou {
 namespace {
 
-// How Qt hands a picture between windows of one process.
-const QString kQtImageFormat = QStringLiteral("application/x-qt-image");
-
 // The encoded formats Paste reads.
 const QStringList kEncodedFormats = {QStringLiteral("image/png"), QStringLiteral("image/bmp"),
                                      QStringLiteral("image/jpeg")};

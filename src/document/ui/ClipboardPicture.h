@@ -12,6 +12,9 @@
 
 namespace gazou {
 
+// How Qt hands a picture between windows of one process.
+inline const QString kQtImageFormat = QStringLiteral("application/x-qt-image");
+
 // The first of formats, in the clipboard's own order, that Paste reads: PNG,
 // BMP, JPEG and Qt's own image of this process; empty when there is none.
 // Qt reads more kinds of picture, but none a picture program is handed, and
