@@ -30,7 +30,7 @@ E2E_SCREEN=${SCREEN:-7680x4320}x24
 E2E_TIMEOUT=120
 # shellcheck source-path=SCRIPTDIR source=../tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
-e2e_setup "$root/build-perf/src/gazou" "$root/build-perf/dialog-latency" dialog-latency
+e2e_setup "$root/build-perf/src/app/gazou" "$root/build-perf/dialog-latency" dialog-latency
 
 photo=$WORK/photo.jpg
 convert -size 6000x4000 gradient:'#e08040-#3050c0' \

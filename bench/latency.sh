@@ -28,7 +28,7 @@ PICTURES=$PWD/build-perf/latency-pictures
 E2E_SCREEN=1920x1080x24
 # shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
-e2e_setup "$PWD/build-perf/src/gazou" "$PWD/build-perf/latency-artifacts" latency
+e2e_setup "$PWD/build-perf/src/app/gazou" "$PWD/build-perf/latency-artifacts" latency
 
 # Two camera-like pictures of each size, one the mirror of the other, so that
 # every Open changes what the page shows.

@@ -104,6 +104,17 @@ std::string EscapedForm(const std::vector<TPiece>& pieces) {
     return shown + "'";
 }
 
+// text between two marks. Appended piece by piece: GCC 12 warns falsely
+// (-Wrestrict) on the same concatenation written with operator+.
+std::string Enclosed(std::string_view text, char mark) {
+    std::string enclosed;
+    enclosed.reserve(text.size() + 2);
+    enclosed += mark;
+    enclosed += text;
+    enclosed += mark;
+    return enclosed;
+}
+
 }  // namespace
 
 std::string ShownName(std::string_view name) {
@@ -113,14 +124,14 @@ std::string ShownName(std::string_view name) {
 
 std::string QuotedName(std::string_view name) {
     const std::vector<TPiece> pieces = PiecesOf(name);
-    return NeedsEscapes(pieces) ? EscapedForm(pieces) : "'" + std::string(name) + "'";
+    return NeedsEscapes(pieces) ? EscapedForm(pieces) : Enclosed(name, '\'');
 }
 
 std::string ShownMessage(std::string message, std::initializer_list<std::string_view> names) {
     for (const std::string_view name : names) {
         const std::string shown = ShownName(name);
         if (shown == name) continue;
-        const std::string quoted = "\"" + std::string(name) + "\"";
+        const std::string quoted = Enclosed(name, '"');
         for (size_t at = message.find(quoted); at != std::string::npos; at = message.find(quoted, at + shown.size()))
             message.replace(at, quoted.size(), shown);
     }

@@ -35,7 +35,7 @@ if [[ -z $gazou ]]; then
             -DGAZOU_TESTS=ON -DGAZOU_WERROR="${GAZOU_WERROR:-OFF}"
     fi
     cmake --build "$root/build-test" --target gazou
-    gazou=$root/build-test/src/gazou
+    gazou=$root/build-test/src/app/gazou
 fi
 gazou=$(realpath "$gazou")
 artifacts=$(realpath -m "$artifacts")
