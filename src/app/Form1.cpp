@@ -101,12 +101,12 @@ void TForm1::BuildControls() {
     SaveDialog1.OverwritePrompt = true;
 }
 
-TAction* TForm1::AddAction(const TActionSpec& spec) {
+TAction* TForm1::AddAction(const TActionParts& parts) {
     TAction* action =
-        ActionList1.Add(std::make_unique<TAction>(ActionList1, QString::fromLatin1(spec.Name),
-                                                  QString::fromLatin1(spec.Caption), spec.ShortCut, spec.Tag,
-                                                  spec.GroupIndex, spec.Checked));
-    action->OnExecute = [this, handler = spec.OnExecute](TAction* sender) { (this->*handler)(sender); };
+        ActionList1.Add(std::make_unique<TAction>(ActionList1, QString::fromLatin1(parts.Name),
+                                                  QString::fromLatin1(parts.Caption), parts.ShortCut, parts.Tag,
+                                                  parts.GroupIndex, parts.Checked));
+    action->OnExecute = [this, handler = parts.OnExecute](TAction* sender) { (this->*handler)(sender); };
     return action;
 }
 

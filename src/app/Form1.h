@@ -77,7 +77,7 @@ private:
     friend class TForm1Access;
 
     // What an action of ActionList1 is built from.
-    struct TActionSpec {
+    struct TActionParts {
         const char* Name;
         const char* Caption;  // as first built; start-up sets the Japanese one
         QKeySequence ShortCut = {};
@@ -95,7 +95,7 @@ private:
     // The parts the menus are built of: an action of ActionList1; a menu of
     // the menu bar, whose titleClick (if any) runs when it opens and before
     // the shortcut of any of its entries runs; an entry bound to an action.
-    TAction* AddAction(const TActionSpec& spec);
+    TAction* AddAction(const TActionParts& parts);
     QMenu* AddMenu(const char* name, const char* caption, void (TForm1::*titleClick)() = nullptr);
     TMenuItem* AddEntry(QMenu* menu, TAction* action, const char* name);
 
