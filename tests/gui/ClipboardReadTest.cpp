@@ -13,6 +13,7 @@
 #include "bitmap/JpegCodec.h"
 #include "document/ui/ClipboardPicture.h"
 #include "gui/FakeDialogs.h"
+#include "unit/StoppingProgress.h"
 #include "unit/TestPictures.h"
 #include "view/ui/Shape.h"
 
@@ -295,17 +296,7 @@ TEST(ClipboardBytes, ThePngChunkGuardHoldsForEveryPng) {
     EXPECT_EQ(ReadPictureBytes(bmp), nullptr);
 }
 
-// Progress that stops the work at its stopAt-th report and keeps what it heard.
-class TStoppingProgress final : public TWorkProgress {
-public:
-    explicit TStoppingProgress(int stopAt) : StopAt(stopAt) {}
-    bool Report(int64_t done, int64_t total) override {
-        Reports.push_back({done, total});
-        return static_cast<int>(Reports.size()) < StopAt;
-    }
-    const int StopAt;
-    std::vector<std::pair<int64_t, int64_t>> Reports;
-};
+using test::TStoppingProgress;
 
 TEST(ClipboardBytes, EveryKindReportsItsProgressAndStopsWhenTold) {
     const QImage picture = Opaque(300, 700, QColor(1, 2, 3));

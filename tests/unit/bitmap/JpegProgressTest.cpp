@@ -10,6 +10,7 @@
 #include "bitmap/JpegCodec.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/CraftedJpeg.h"
+#include "unit/StoppingProgress.h"
 
 namespace gazou {
 namespace {
@@ -17,17 +18,7 @@ namespace {
 using test::TCraftedJpeg;
 using TCoding = TCraftedJpeg::TCoding;
 
-// Progress that stops the decode at its stopAt-th report and keeps what it heard.
-class TStoppingProgress final : public TWorkProgress {
-public:
-    explicit TStoppingProgress(size_t stopAt) : StopAt(stopAt) {}
-    bool Report(int64_t done, int64_t total) override {
-        Reports.emplace_back(done, total);
-        return Reports.size() < StopAt;
-    }
-    const size_t StopAt;
-    std::vector<std::pair<int64_t, int64_t>> Reports;
-};
+using test::TStoppingProgress;
 
 // Flat grey in scans of the least data, as the codec reads it.
 std::vector<uint8_t> FlatFile(TCoding coding, int side) {

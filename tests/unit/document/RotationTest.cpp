@@ -8,6 +8,7 @@
 #include "bitmap/PixelMemory.h"
 #include "document/core/Rotation.h"
 #include "unit/TestPictures.h"
+#include "unit/StoppingProgress.h"
 
 namespace gazou {
 namespace {
@@ -133,17 +134,7 @@ TEST(RotationTest, EachTurnOfALargePictureWritesIntoTheMemoryTheTurnBeforeGaveUp
     EXPECT_TRUE(SamePixels(*picture, *original));
 }
 
-// Progress that stops the turn at its stopAt-th report and keeps what it heard.
-class TStoppingProgress final : public TWorkProgress {
-public:
-    explicit TStoppingProgress(size_t stopAt) : StopAt(stopAt) {}
-    bool Report(int64_t done, int64_t total) override {
-        Reports.emplace_back(done, total);
-        return Reports.size() < StopAt;
-    }
-    const size_t StopAt;
-    std::vector<std::pair<int64_t, int64_t>> Reports;
-};
+using test::TStoppingProgress;
 
 TEST(RotationTest, ATurnIntoAnotherPictureReportsEveryStripAndStopsWhenTold) {
     // 150 rows: the touch of the turned copy's memory (one piece), then two
