@@ -429,6 +429,27 @@ x_probe() {
     "$E2E_X_PROBE" "$@"
 }
 
+# stop_gazou_on_map TITLE: starts the probe that stops gazou (SIGSTOP) the
+# moment a window titled TITLE is mapped, and returns once the probe watches
+# the screen, so that what maps the window may follow at once.
+# stopped_window then waits for the probe and prints the window's id.
+stop_gazou_on_map() {
+    require_x_probe
+    STOP_ON_MAP_LOG=$WORK/stop-on-map.log
+    timeout "$E2E_TIMEOUT" "$E2E_X_PROBE" stop-on-map "$1" "$GAZOU_PID" >"$STOP_ON_MAP_LOG" &
+    STOP_ON_MAP_PID=$!
+    SERVER_PIDS+=("$STOP_ON_MAP_PID")
+    wait_until "the probe to watch for a window titled '$1'" grep -qx listening "$STOP_ON_MAP_LOG"
+}
+
+# stopped_window WHAT: waits for the probe of stop_gazou_on_map and sets
+# STOPPED_WINDOW to the window whose map stopped gazou; fails naming WHAT
+# when no such window was mapped in time.
+stopped_window() {
+    wait "$STOP_ON_MAP_PID" || fail "$1"
+    STOPPED_WINDOW=$(sed -n 2p "$STOP_ON_MAP_LOG")
+}
+
 # cursor_now: the cursor shown now, as name, size, hot spot and pixel hash.
 cursor_now() {
     x_probe cursor-once | cut -d' ' -f2-

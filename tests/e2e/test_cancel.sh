@@ -57,12 +57,9 @@ wait_until "the plain copy on the result page" plain_shown
 
 # A whole run of くっきり: the probe holds gazou for a moment when the dialog
 # appears, which tells that the run has started.
-require_x_probe
-timeout "$E2E_TIMEOUT" "$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >/dev/null &
-stopper=$!
-SERVER_PIDS+=("$stopper")
+stop_gazou_on_map 'Processing...'
 choose_from_menu alt+m r
-wait "$stopper" || fail "くっきり: no progress dialog appeared"
+stopped_window "くっきり: no progress dialog appeared"
 kill -CONT "$GAZOU_PID"
 wait_until "くっきり: the progress dialog to close" no_progress_dialog
 # The page may still show the plain copy for a moment after the dialog has gone.
@@ -73,12 +70,10 @@ wait_until "くっきり: the result page to settle on a result apart from the p
 
 # The run is stopped the moment its dialog is mapped, Cancel is clicked
 # while it stands still, and the run goes on to read the click after a row.
-timeout "$E2E_TIMEOUT" "$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >"$WORK/dialog-id" &
-stopper=$!
-SERVER_PIDS+=("$stopper")
+stop_gazou_on_map 'Processing...'
 choose_from_menu alt+m r
-wait "$stopper" || fail "the probe could not stop gazou when the progress dialog appeared"
-dialog=$(cat "$WORK/dialog-id")
+stopped_window "the probe could not stop gazou when the progress dialog appeared"
+dialog=$STOPPED_WINDOW
 eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
 # The Cancel button lies at 77, 53 in the dialog, 81 x 27.
 xdotool mousemove $((DIALOG_X + 117)) $((DIALOG_Y + 66)) click 1

@@ -68,10 +68,12 @@ for step in 1 2 3 4 5 6; do
 done
 xdotool mouseup 1
 cut=-1,-1,0.5,0.5
+# Keys typed while the run's modal progress dialog is up do not reach the
+# window, so the surround is chosen once the result is there.
 choose_from_menu alt+m r
+wait_until "くっきり's result on the result page" result_shown_and_copied fullsize-rigid "$WORK/rigid.png"
 choose_from_menu alt+v d
 no_progress_dialog() { [[ -z $(titled_windows 'Processing...') ]]; }
-wait_until "くっきり to finish" no_progress_dialog
 
 # With a result the Save entries are no longer grey: the two menus differ in
 # their middle rows only, above 終了 and below 開く.
@@ -127,27 +129,25 @@ escape_full_size_run() {
     dialog=$(wait_for_window "$SAVE_DIALOG_TITLE")
     press "$dialog" ctrl+a
     type_into "$dialog" "$1"
-    require_x_probe
-    timeout "$E2E_TIMEOUT" "$E2E_X_PROBE" stop-on-map 'Processing...' "$GAZOU_PID" >"$WORK/progress-id" &
-    local stopper=$!
-    SERVER_PIDS+=("$stopper")
+    stop_gazou_on_map 'Processing...'
     press "$dialog" Return
     if [[ -e $1 ]]; then
         # Qt's question whether to replace the file, titled as its dialog: yes.
         local question
-        wait_until "the question to replace $1" other_save_window "$dialog"
+        wait_until "the question to replace $1" other_save_window_shown "$dialog"
         question=$(other_save_window "$dialog")
         press "$question" alt+y
     fi
-    wait "$stopper" || fail "no progress dialog appeared for $1"
-    local progress
-    progress=$(cat "$WORK/progress-id")
-    xdotool windowfocus "$progress" key Escape
+    stopped_window "no progress dialog appeared for $1"
+    xdotool windowfocus "$STOPPED_WINDOW" key Escape
     kill -CONT "$GAZOU_PID"
     expect_message "fullsize-cancelled" "キャンセルされました"
 }
 other_save_window() {
     titled_windows "$SAVE_DIALOG_TITLE" | grep -vx "$1" | head -n 1 | grep .
+}
+other_save_window_shown() {
+    other_save_window "$1" >/dev/null
 }
 
 existing=$WORK/out/existing.jpg

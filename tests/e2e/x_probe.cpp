@@ -5,10 +5,11 @@
 //   x_probe cursor-watch INTERVAL_MS  one line per change of the cursor,
 //                                     sampled every INTERVAL_MS until
 //                                     SIGTERM or SIGINT
-//   x_probe stop-on-map TITLE PID     waits for a top-level window titled
-//                                     TITLE to be mapped, stops process PID
-//                                     at once (SIGSTOP) and prints the
-//                                     window's id
+//   x_probe stop-on-map TITLE PID     prints "listening" once it watches the
+//                                     screen, then waits for a top-level
+//                                     window titled TITLE to be mapped, stops
+//                                     process PID at once (SIGSTOP) and prints
+//                                     the window's id
 //
 // The cursor is the pointer's cursor image as the server shows it, so an
 // hourglass only counts once it has reached the display. A cursor line:
@@ -80,6 +81,10 @@ int Usage() {
 int StopOnMap(Display* display, const std::string& title, pid_t pid) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
+    // A map before this line would go unseen: the caller waits for it before
+    // it starts what maps the window.
+    std::printf("listening\n");
+    std::fflush(stdout);
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
