@@ -30,6 +30,10 @@ note "window shrunk from $start_size to ${WIN_W}x${WIN_H}, page ${PAGE_W}x${PAGE
 ((PAGE_W >= 320 && PAGE_H >= 240)) || fail "the page shrank to ${PAGE_W}x${PAGE_H}, below 320 x 240"
 
 open_picture "$source_jpeg"
+# Keys typed while Open still runs do not reach the window: Ctrl+P waits
+# until the page shows the picture.
+expected_shown "$source_jpeg" "$WORK/shown.png"
+wait_page_shows "the opened picture" window-size-opened "$WORK/shown.png"
 press "$MAIN_WINDOW" ctrl+p
 copied=$WORK/copied.png
 copy_result() {
