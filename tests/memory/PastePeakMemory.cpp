@@ -2,7 +2,8 @@
 // PNG (the same row throughout, so it is a few hundred KB), resets the
 // process's peak resident memory, reads the PNG as Paste does and checks
 // that the peak over that stays within the picture's pixel bytes plus 10 %
-// plus 100 MB. Prints the figures; exits 1 when the bound is broken.
+// plus 100 MB (and AddressSanitizer's shadow of it in a sanitizer build).
+// Prints the figures; exits 1 when the bound is broken.
 //
 //   paste_peak_memory grey|rgba16
 #include <QByteArray>
@@ -74,7 +75,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int64_t pixelBytes = int64_t{4} * chosen->width * chosen->height;
-    const int64_t bound = pixelBytes + pixelBytes / 10 + 100'000'000;
+    int64_t bound = pixelBytes + pixelBytes / 10 + 100'000'000;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps a shadow byte for every eight bytes the program
+    // touches, also of the picture: memory the program itself does not ask for.
+    bound += pixelBytes / 8;
+#endif
     constexpr double kMiB = 1024.0 * 1024.0;
     std::printf("%s PNG %d x %d, %zu bytes: peak +%.0f MiB = %.3f x the picture's %.0f MiB (bound %.0f MiB)\n",
                 chosen->name, chosen->width, chosen->height, file.size(), static_cast<double>(peak) / kMiB,
