@@ -61,7 +61,8 @@ with open(out, 'wb') as f:
 PY
 }
 
-# rle_bmp OUT WIDTH HEIGHT: an 8-bit run-length coded BMP of one grey throughout.
+# rle_bmp OUT WIDTH HEIGHT: an 8-bit run-length coded BMP of one grey throughout
+# (Qt reads BMPs of at most 16384 x 16384 pixels).
 rle_bmp() {
     python3 - "$@" <<'PY'
 import struct, sys
@@ -83,7 +84,7 @@ cp "$regressions/progressive-grey-16000x16000-last-scan-490-more.jpg" "$files/pr
 png "$files/grey-23000.png" 23000 23000 8 0 200
 png "$files/mono-23170.png" 23170 23170 1 0 255
 png "$files/rgba16-16000x8000.png" 16000 8000 16 6 200
-rle_bmp "$files/grey-23000-rle.bmp" 23000 23000
+rle_bmp "$files/grey-16384-rle.bmp" 16384 16384
 printf '#define b_width 23170\n#define b_height 23170\nstatic char b_bits[] = {0x00};\n' >"$files/bomb.xbm"
 
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$GAZOU_PID/status"; }
@@ -184,7 +185,7 @@ run() {
 cases=("$@")
 ((${#cases[@]})) || cases=(open-arith-flat-23170.jpg open-arith-progressive-16000.jpg open-progressive-490-scans.jpg
     turn-arith-flat-23170.jpg paste-grey-23000.png paste-mono-23170.png paste-rgba16-16000x8000.png
-    paste-grey-23000-rle.bmp paste-bomb.xbm)
+    paste-grey-16384-rle.bmp paste-bomb.xbm)
 for name in "${cases[@]}"; do
     run "$name" finish
     run "$name" cancel

@@ -14,17 +14,9 @@
 
 #include "document/ui/ClipboardPicture.h"
 #include "unit/PngFiles.h"
+#include "unit/ProcessMemory.h"
 
 namespace {
-
-// A field of /proc/self/status, in bytes.
-int64_t StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field + ":")) return std::stoll(line.substr(field.size() + 1)) * 1024;
-    return -1;
-}
 
 // Sets the process's peak resident memory (VmHWM) to what it holds now.
 bool ResetPeak() {
@@ -67,9 +59,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the peak memory cannot be reset here (/proc/self/clear_refs)\n");
         return 2;
     }
-    const int64_t before = StatusBytes("VmRSS");
+    const int64_t before = test::StatusBytes("VmRSS");
     const auto picture = ReadPictureBytes(bytes);
-    const int64_t peak = StatusBytes("VmHWM") - before;
+    const int64_t peak = test::StatusBytes("VmHWM") - before;
     if (!picture || picture->Width != chosen->width || picture->Height != chosen->height) {
         std::fprintf(stderr, "the PNG was not read\n");
         return 1;
