@@ -61,12 +61,30 @@ with open(out, 'wb') as f:
 PY
 }
 
+# rle_bmp OUT WIDTH HEIGHT: an 8-bit run-length coded BMP of one grey throughout
+# (Qt reads BMPs of at most 16384 x 16384 pixels).
+rle_bmp() {
+    python3 - "$@" <<'PY'
+import struct, sys
+out, width, height = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+runs = [255] * (width // 255) + ([width % 255] if width % 255 else [])
+row = b''.join(bytes([run, 0]) for run in runs) + b'\0\0'
+pixels = row * height + b'\0\1'
+palette = bytes([200, 200, 200, 0]) * 256
+header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 1, len(pixels), 2835, 2835, 256, 0)
+offset = 14 + len(header) + len(palette)
+with open(out, 'wb') as f:
+    f.write(b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette + pixels)
+PY
+}
+
 padded "$regressions/arithmetic-grey-23170x23170-header.jpg" "$files/arith-flat-23170.jpg"
 padded "$regressions/arithmetic-progressive-444-16000x16000-header.jpg" "$files/arith-progressive-16000.jpg"
 cp "$regressions/progressive-grey-16000x16000-last-scan-490-more.jpg" "$files/progressive-490-scans.jpg"
 png "$files/grey-23000.png" 23000 23000 8 0 200
 png "$files/mono-23170.png" 23170 23170 1 0 255
 png "$files/rgba16-16000x8000.png" 16000 8000 16 6 200
+rle_bmp "$files/grey-16384-rle.bmp" 16384 16384
 printf '#define b_width 23170\n#define b_height 23170\nstatic char b_bits[] = {0x00};\n' >"$files/bomb.xbm"
 
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$GAZOU_PID/status"; }
@@ -91,6 +109,7 @@ run() {
     esac
     case $file in
         *.png) mime=image/png ;;
+        *.bmp) mime=image/bmp ;;
         *.xbm) mime=image/x-xbitmap ;;
     esac
     rm -rf "$WORK/runtime"
@@ -165,7 +184,8 @@ run() {
 
 cases=("$@")
 ((${#cases[@]})) || cases=(open-arith-flat-23170.jpg open-arith-progressive-16000.jpg open-progressive-490-scans.jpg
-    turn-arith-flat-23170.jpg paste-grey-23000.png paste-mono-23170.png paste-rgba16-16000x8000.png paste-bomb.xbm)
+    turn-arith-flat-23170.jpg paste-grey-23000.png paste-mono-23170.png paste-rgba16-16000x8000.png
+    paste-grey-16384-rle.bmp paste-bomb.xbm)
 for name in "${cases[@]}"; do
     run "$name" finish
     run "$name" cancel

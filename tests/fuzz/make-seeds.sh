@@ -85,6 +85,17 @@ done
 # Transparent parts become black: a PNG with an alpha channel.
 convert -size 20x12 xc:none -fill '#ff000080' -draw 'rectangle 2,2 12,8' "$work/alpha.png"
 { printf '\x00'; cat "$work/alpha.png"; } >"$clipboard/png-alpha"
+# The PNG reader's other layouts: interlaced, 16-bit with and without alpha,
+# palette with transparent entries, grey at 16 bits and below 8.
+convert "$work/alpha.png" -interlace PNG "$work/png-interlaced-alpha.png"
+convert "$work/small.ppm" -depth 16 "PNG48:$work/png-rgb16.png"
+convert "$work/alpha.png" -depth 16 -interlace PNG "PNG64:$work/png-rgba16-interlaced.png"
+convert "$work/alpha.png" -colors 8 "PNG8:$work/png-palette-transparent.png"
+convert "$work/small.ppm" -colorspace gray -depth 16 "$work/png-grey16.png"
+convert "$work/small.ppm" -colorspace gray -colors 4 -depth 2 "$work/png-grey2.png"
+for kind in png-interlaced-alpha png-rgb16 png-rgba16-interlaced png-palette-transparent png-grey16 png-grey2; do
+    { printf '\x00'; cat "$work/$kind.png"; } >"$clipboard/$kind"
+done
 
 # Pictures claiming more than they hold, as regression inputs of the clipboard.
 regressions=tests/fuzz/regressions/clipboard

@@ -16,7 +16,7 @@ shift || true
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(jpeg metadata clipboard)
 tools/install-deps.sh clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev \
-    libjpeg62-turbo-dev libexif-dev libexiv2-dev libgl-dev
+    libjpeg62-turbo-dev libpng-dev libexif-dev libexiv2-dev libgl-dev
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DGAZOU_FUZZ=ON -DGAZOU_TESTS=OFF >/dev/null
 build_targets=()

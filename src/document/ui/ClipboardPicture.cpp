@@ -4,11 +4,13 @@
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <span>
 #include <vector>
 
 #include "bitmap/JpegCodec.h"
 #include "document/core/PngChunks.h"
+#include "document/core/PngRows.h"
 
 namespace gazou {
 namespace {
@@ -18,10 +20,10 @@ const QStringList kEncodedFormats = {QStringLiteral("image/png"), QStringLiteral
                                      QStringLiteral("image/jpeg")};
 
 // Qt's image readers refuse pictures above a memory limit of their own, far
-// below ours. Every picture our buffers can hold must get through, also when
-// Qt decodes it at 64 bits per pixel (16-bit PNG), so the limit becomes twice
-// our largest pixel memory, in MiB.
-constexpr int kReaderLimitMiB = static_cast<int>(kMaxPixelBytes * 2 / (1024 * 1024));
+// below ours. Every picture our buffers can hold must get through (BMP is
+// read at most at 32 bits per pixel), so the limit becomes our largest pixel
+// memory, in MiB.
+constexpr int kReaderLimitMiB = static_cast<int>(kMaxPixelBytes / (1024 * 1024));
 
 void RaiseReaderLimitOnce() {
     static const bool raised = [] {
@@ -89,6 +91,88 @@ std::unique_ptr<TBitmap32> ReadWithQt(const QByteArray& bytes, const char* forma
     return PictureOverBlack(image, progress);
 }
 
+// The rows a strip of the conversion over black takes at most.
+constexpr int kStripRows = 64;
+// The bytes a strip of PNG rows in the file's layout takes at most, unless a
+// single row is larger: the strip and its conversion stay small beside the
+// picture, also for a picture a million pixels wide.
+constexpr size_t kPngStripBytes = size_t{8} << 20;
+
+// Puts row i of converted into picture's row y at the columns firstColumn,
+// firstColumn + columnStep, ..., with the fourth byte, which carries no
+// meaning here, set to 0 as fills leave it.
+void PlaceRow(const QImage& converted, int i, TBitmap32& picture, int32_t y, int32_t firstColumn,
+              int32_t columnStep) {
+    const uint8_t* from = converted.constScanLine(i);
+    uint8_t* to = picture.PixelPtr(firstColumn, y);
+    const size_t step = 4 * static_cast<size_t>(columnStep);
+    for (int column = 0; column < converted.width(); ++column, from += 4, to += step) {
+        std::memcpy(to, from, 3);
+        to[3] = 0;
+    }
+}
+
+QImage::Format QtFormatOf(TPngRowLayout layout) {
+    switch (layout) {
+        case TPngRowLayout::Indexed8: return QImage::Format_Indexed8;
+        case TPngRowLayout::Grey8: return QImage::Format_Grayscale8;
+        case TPngRowLayout::Grey16: return QImage::Format_Grayscale16;
+        case TPngRowLayout::Rgb32: return QImage::Format_RGB32;
+        case TPngRowLayout::Argb32: return QImage::Format_ARGB32;
+        case TPngRowLayout::Rgbx64: return QImage::Format_RGBX64;
+        case TPngRowLayout::Rgba64: return QImage::Format_RGBA64;
+    }
+    return QImage::Format_Invalid;
+}
+
+// A PNG decoded by libpng a strip of rows at a time and each strip converted
+// over black into its place in the new picture: it costs the new picture and
+// a strip in the file's own layout with its conversion (at most 8 MiB and 4
+// MiB, or a row and its conversion), also for an interlaced file, whose
+// passes are strips of every second to eighth row and column.
+std::unique_ptr<TBitmap32> ReadPng(std::span<const uint8_t> bytes, TWorkProgress* progress) {
+    TPngRows png(bytes);
+    if (!png.ReadHeader()) return nullptr;
+    if (!FitsPixelLimit(png.Width(), png.Height())) throw PictureTooLarge(png.Width(), png.Height());
+    auto picture = std::make_unique<TBitmap32>();
+    // Every pixel is in one pass, so every one is written below.
+    picture->SetSizeForOverwrite(png.Width(), png.Height());
+    if (picture->Empty()) throw TBitmapError(kOutOfMemory);
+    const QImage::Format format = QtFormatOf(png.Layout());
+    const QList<QRgb> colours(png.Colours().begin(), png.Colours().end());
+    // Qt wants each row of an image it does not own to start on a 32-bit boundary.
+    const size_t stride = (png.RowBytes() + 7) / 8 * 8;
+    const int stripRows = static_cast<int>(std::clamp<size_t>(kPngStripBytes / stride, 1, kStripRows));
+    std::vector<uint64_t> strip;
+    try {
+        strip.resize(stride / 8 * static_cast<size_t>(stripRows));
+    } catch (const std::bad_alloc&) {
+        throw TBitmapError(kOutOfMemory);
+    }
+    auto* stripBytes = reinterpret_cast<uint8_t*>(strip.data());
+    int64_t total = 0;
+    for (const TPngPass& pass : png.Passes()) total += pass.Rows;
+    int64_t done = 0;
+    for (const TPngPass& pass : png.Passes()) {
+        for (int32_t top = 0; top < pass.Rows; top += stripRows) {
+            const int rows = std::min(stripRows, pass.Rows - top);
+            for (int i = 0; i < rows; ++i) {
+                if (!png.ReadRow(stripBytes + stride * static_cast<size_t>(i))) return nullptr;
+                ReportOrStop(progress, ++done, total);
+            }
+            QImage image(stripBytes, pass.Columns, rows, static_cast<qsizetype>(stride), format);
+            if (format == QImage::Format_Indexed8) image.setColorTable(colours);
+            const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (converted.isNull()) throw TBitmapError(kOutOfMemory);
+            for (int i = 0; i < rows; ++i)
+                PlaceRow(converted, i, *picture, pass.FirstRow + (top + i) * pass.RowStep, pass.FirstColumn,
+                         pass.ColumnStep);
+        }
+    }
+    if (!png.ReadEnd()) return nullptr;
+    return picture;
+}
+
 std::unique_ptr<TBitmap32> ReadJpeg(const QByteArray& bytes, TWorkProgress* progress) {
     const std::vector<uint8_t> encoded(bytes.begin(), bytes.end());
     auto picture = std::make_unique<TBitmap32>();
@@ -126,7 +210,7 @@ std::unique_ptr<TBitmap32> ReadPictureBytes(const QByteArray& bytes, TWorkProgre
     switch (EncodingOf(data)) {
         case TEncoding::Png:
             if (!PngChunksFitTheirBytes(data)) return nullptr;
-            return ReadWithQt(bytes, "png", progress);
+            return ReadPng(data, progress);
         case TEncoding::Bmp:
             return ReadWithQt(bytes, "bmp", progress);
         case TEncoding::Jpeg:
@@ -148,8 +232,6 @@ std::unique_ptr<TBitmap32> PictureOverBlack(const QImage& image, TWorkProgress* 
     // Every row is written below.
     picture->SetSizeForOverwrite(image.width(), image.height());
     if (picture->Empty()) throw TBitmapError(kOutOfMemory);
-    constexpr int kStripRows = 64;
-    const size_t rowBytes = static_cast<size_t>(picture->Width) * 4;
     for (int32_t top = 0; top < picture->Height; top += kStripRows) {
         const int rows = std::min(kStripRows, picture->Height - top);
         // The strip's rows where they lie, with the image's colour table for
@@ -159,12 +241,7 @@ std::unique_ptr<TBitmap32> PictureOverBlack(const QImage& image, TWorkProgress* 
         strip.setColorTable(image.colorTable());
         const QImage converted = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (converted.isNull()) throw TBitmapError(kOutOfMemory);
-        for (int i = 0; i < rows; ++i) {
-            uint8_t* row = picture->PixelPtr(0, top + i);
-            std::memcpy(row, converted.constScanLine(i), rowBytes);
-            // The fourth byte carries no meaning here; fills leave it 0.
-            for (size_t x = 3; x < rowBytes; x += 4) row[x] = 0;
-        }
+        for (int i = 0; i < rows; ++i) PlaceRow(converted, i, *picture, top + i, 0, 1);
         ReportOrStop(progress, top + rows, picture->Height);
     }
     return picture;

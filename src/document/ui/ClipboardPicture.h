@@ -34,12 +34,15 @@ TClipboardPayload TakeClipboardPayload(const QMimeData& data, const QString& for
 // when they hold none. The kind is told by the content, whatever the format
 // offered it as, and only PNG, BMP and JPEG are read: JPEG by the program's
 // own decoder, with its limits; PNG only when its chunks fit their bytes
-// (document/core/PngChunks.h). A picture whose header claims more than a
-// pixel buffer holds raises TBitmapError "Picture too large: W x H pixels"
-// before any pixel memory is taken; one whose memory is refused raises
+// (document/core/PngChunks.h), by libpng a strip of rows at a time straight
+// into the new picture, with the pixels Qt's PNG reader gives; BMP by Qt's
+// reader. A picture whose header claims more than a pixel buffer holds
+// raises TBitmapError "Picture too large: W x H pixels" before any pixel
+// memory is taken; one whose memory is refused raises
 // TBitmapError(kOutOfMemory). With progress, the read reports the share of
-// the bytes decoded, then of the rows converted, and stops when told,
-// raising TWorkCancelled with its memory given back. Safe on any thread.
+// the rows decoded (BMP: of the bytes decoded, then of the rows converted),
+// and stops when told, raising TWorkCancelled with its memory given back.
+// Safe on any thread.
 std::unique_ptr<TBitmap32> ReadPictureBytes(const QByteArray& bytes, TWorkProgress* progress = nullptr);
 // The picture in payload as ReadPictureBytes gives it.
 std::unique_ptr<TBitmap32> ReadClipboardPayload(const TClipboardPayload& payload, TWorkProgress* progress = nullptr);

@@ -4,12 +4,12 @@
 
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "bitmap/JpegCodec.h"
 #include "unit/ExifBlocks.h"
+#include "unit/ProcessMemory.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/BitmapTestSupport.h"
 #include "unit/bitmap/CraftedJpeg.h"
@@ -107,15 +107,6 @@ TEST(DecodeJpegFile, GivesWhatDecodingTheSameBytesGives) {
     }
 }
 
-// How much memory this process has held at most, and holds now.
-int64_t StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with(field + ":")) return std::stoll(line.substr(field.size() + 1)) * 1024;
-    return -1;
-}
-
 // A photo at the start of a file of 4 GiB (a sparse file: the rest reads as
 // zeros) opens with memory for the photo, not for the file.
 TEST(DecodeJpegFile, AHugeFileCostsMemoryForItsPictureOnly) {
@@ -123,13 +114,13 @@ TEST(DecodeJpegFile, AHugeFileCostsMemoryForItsPictureOnly) {
     const std::string file = folder.File("huge.jpg");
     test::WriteBytes(file, EncodeJpeg(*test::RandomPicture(640, 480, 4), 90));
     ASSERT_EQ(::truncate(file.c_str(), int64_t{4} << 30), 0);
-    const int64_t before = StatusBytes("VmRSS");
+    const int64_t before = test::StatusBytes("VmRSS");
     TBitmap32 picture;
     DecodeJpegFile(file, picture);
     EXPECT_EQ(picture.Width, 640);
     EXPECT_EQ(picture.Height, 480);
     // Far from both: the picture takes 1.2 MB, the file 4 GiB.
-    EXPECT_LT(StatusBytes("VmHWM") - before, int64_t{1} << 30);
+    EXPECT_LT(test::StatusBytes("VmHWM") - before, int64_t{1} << 30);
 }
 
 TEST(DecodeJpegFile, HandsBackTheApp1AndApp2MarkersInFileOrder) {
