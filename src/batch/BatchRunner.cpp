@@ -25,7 +25,7 @@ namespace {
 constexpr std::chrono::milliseconds kRedrawInterval{250};
 
 struct TEvent {
-    enum class TKind { Started, Written, Failed, Abandoned, WorkerDone } Kind;
+    enum class TKind { Started, Written, Skipped, Failed, Abandoned, WorkerDone } Kind;
     size_t Job = 0;
     std::string Message;
 };
@@ -40,6 +40,12 @@ public:
         while (Stop.Level() == TStopLevel::None) {
             const size_t job = NextJob.fetch_add(1);
             if (job >= Plan.Jobs.size()) break;
+            // A finished output costs neither a look at the input's header
+            // nor a place in the memory gate.
+            if (OutputIsDone(Plan.Jobs[job], Options)) {
+                Post({TEvent::TKind::Skipped, job, {}});
+                continue;
+            }
             const TMemoryGate::TPass pass =
                 Gate.Enter(NeedOf(Plan.Jobs[job]), [this] { return Stop.Level() != TStopLevel::None; });
             if (!pass.Admitted()) break;
@@ -70,9 +76,16 @@ private:
             const TFileOutcome outcome = ProcessFile(Plan.Jobs[job], Options, Plan.InputFiles, [this](int32_t) {
                 return Stop.Level() != TStopLevel::Now;
             });
-            return {outcome == TFileOutcome::Written ? TEvent::TKind::Written : TEvent::TKind::Abandoned, job, {}};
+            switch (outcome) {
+                case TFileOutcome::Written: return {TEvent::TKind::Written, job, {}};
+                case TFileOutcome::Skipped: return {TEvent::TKind::Skipped, job, {}};
+                case TFileOutcome::Stopped: break;
+            }
+            return {TEvent::TKind::Abandoned, job, {}};
         } catch (const TFileExistsError& error) {
-            return {TEvent::TKind::Failed, job, std::string(error.what()) + " (--force replaces it)"};
+            // --force cannot go with --skip-existing, so it is named only where it may be given.
+            return {TEvent::TKind::Failed, job,
+                    std::string(error.what()) + (Options.SkipExisting ? "" : " (--force replaces it)")};
         } catch (const std::bad_alloc&) {
             return {TEvent::TKind::Failed, job, kOutOfMemory};
         } catch (const std::exception& error) {
@@ -123,6 +136,10 @@ TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int wor
             switch (event.Kind) {
                 case TEvent::TKind::Started: progress.Current = plan.Jobs[event.Job].Input; break;
                 case TEvent::TKind::Written: ++progress.Done; break;
+                case TEvent::TKind::Skipped:
+                    ++progress.Done;
+                    ++progress.Skipped;
+                    break;
                 case TEvent::TKind::Failed:
                     ++progress.Done;
                     ++progress.Failed;

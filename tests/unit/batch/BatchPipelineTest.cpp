@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "batch/BatchPipeline.h"
 #include "bitmap/FileBytes.h"
@@ -69,6 +72,79 @@ TEST_F(BatchFile, ExistingOutputIsKeptUnlessForced) {
     written.LoadFromFile(Output);
     EXPECT_EQ(written.Width, 61);
     EXPECT_EQ(Folder.Entries(), (std::vector<std::string>{"in.jpg", "out"}));
+}
+
+// With --skip-existing only a regular file counts as a finished result. Its
+// input is not even opened (here it is gone); a link, which gazou-batch never
+// writes, or a folder is refused as an existing output is without it.
+TEST_F(BatchFile, SkipExistingTakesARegularFileForTheResultAndRefusesAnyOtherEntry) {
+    Options.SkipExisting = true;
+    const TBatchPlan plan = Plan();
+    const std::string refused = "File exists \"" + Output + "\" and is not a regular file, so it is no result";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string failure;  // "" when the output is skipped
+    } cases[] = {
+        {"a regular file", [&] { test::WriteBytes(Output, {'o', 'l', 'd'}); }, ""},
+        {"an empty regular file", [&] { test::WriteBytes(Output, {}); }, ""},
+        {"a link to a regular file", [&] {
+             test::WriteBytes(Folder.File("other.jpg"), {'o', 'l', 'd'});
+             fs::create_symlink(Folder.File("other.jpg"), Output);
+         }, refused},
+        {"a dangling link", [&] { fs::create_symlink(Folder.File("nowhere.jpg"), Output); }, refused},
+        {"a folder", [&] { fs::create_directory(Output); }, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Output);
+        fs::remove(Folder.File("other.jpg"));
+        c.make();
+        const fs::file_status before = fs::symlink_status(Output);
+        const std::vector<uint8_t> bytes = fs::is_regular_file(before) ? test::ReadBytes(Output) : std::vector<uint8_t>{};
+        fs::rename(Input, Folder.File("away.jpg"));
+        if (c.failure.empty())
+            EXPECT_EQ(Process(plan), TFileOutcome::Skipped);
+        else
+            EXPECT_EQ(FailureOf(plan), c.failure);
+        fs::rename(Folder.File("away.jpg"), Input);
+        EXPECT_EQ(fs::symlink_status(Output).type(), before.type());
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(test::ReadBytes(Output), bytes);
+        }
+    }
+    EXPECT_EQ(Folder.Entries(), (std::vector<std::string>{"in.jpg", "out"}));
+    // With no entry of that name the file is made as ever.
+    fs::remove_all(Output);
+    EXPECT_EQ(Process(plan), TFileOutcome::Written);
+    EXPECT_TRUE(fs::is_regular_file(Output));
+}
+
+// Machines that run one list may finish the same file at once: the one that
+// finds the other's result in place at its write counts the file as skipped
+// and leaves that result as it is. Without --skip-existing that is a failure.
+TEST_F(BatchFile, AResultMadeElsewhereDuringTheWorkIsSkippedWithSkipExisting) {
+    const std::vector<uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "--skip-existing" : "without it");
+        fs::remove(Output);
+        Options.SkipExisting = skip;
+        const TBatchPlan plan = Plan();
+        bool made = false;
+        const auto makeTheirs = [&](int32_t) {
+            if (!std::exchange(made, true)) test::WriteBytes(Output, theirs);
+            return true;
+        };
+        if (skip) {
+            EXPECT_EQ(ProcessFile(plan.Jobs[0], Options, plan.InputFiles, makeTheirs), TFileOutcome::Skipped);
+        } else {
+            EXPECT_THROW(ProcessFile(plan.Jobs[0], Options, plan.InputFiles, makeTheirs), TFileExistsError);
+        }
+        EXPECT_TRUE(made);
+        EXPECT_EQ(test::ReadBytes(Output), theirs);
+        // and no temporary file is left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(*Options.OutputFolder), fs::directory_iterator()), 1);
+    }
 }
 
 // The outputs are checked when the run is planned; a link to an input made
