@@ -30,7 +30,7 @@ bool OutputIsDone(const TBatchJob& job, const TBatchOptions& options) {
 }
 
 TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, const std::vector<TFileId>& inputs,
-                         const TRowHook& onRow) {
+                         const TRowHook& onRow, std::vector<uint8_t>& encoded) {
     // Tested before the work as well as by the write itself, so a taken name
     // costs no decoding.
     const TEntry existing = EntryAt(job.Output);
@@ -39,7 +39,6 @@ TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, con
         throw TFileExistsError("File exists \"" + job.Output + "\"" +
                                (options.SkipExisting ? " and is not a regular file, so it is no result" : ""));
 
-    std::vector<uint8_t> bytes;
     {
         TBitmap32 picture;
         TPhotoMetadata metadata;
@@ -49,18 +48,18 @@ TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, con
             LoadJpegFileUpright(job.Input, picture, metadata);
         if (!MakeResult(picture, options.Steps, onRow)) return TFileOutcome::Stopped;
         if (picture.Empty()) throw std::runtime_error("Save Failure: DstBitmap is Empty");
-        bytes = EncodeJpeg(picture, options.Quality, MetadataForPicture(metadata, picture.Width, picture.Height));
+        EncodeJpeg(picture, options.Quality, MetadataForPicture(metadata, picture.Width, picture.Height), encoded);
     }
     // The outputs were checked before the run; a link made since then to an
     // input must not lead the write there.
     if (IsOneOf(job.Output, inputs))
         throw std::runtime_error("\"" + job.Output + "\" would be written over an input");
     if (options.Force) {
-        ReplaceEntryAtomically(job.Output, bytes);
+        ReplaceEntryAtomically(job.Output, encoded);
         return TFileOutcome::Written;
     }
     try {
-        CreateFileAtomically(job.Output, bytes);
+        CreateFileAtomically(job.Output, encoded);
     } catch (const TFileExistsError&) {
         if (OutputIsDone(job, options)) return TFileOutcome::Skipped;
         throw;

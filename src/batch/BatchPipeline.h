@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,10 @@ bool OutputIsDone(const TBatchJob& job, const TBatchOptions& options);
 // made are dropped. A failure raises an exception carrying the window's
 // message for it (TFileExistsError for an existing output without force, and
 // for one that is not a regular file with SkipExisting); nothing is then
-// written. A stop through onRow writes nothing.
+// written. A stop through onRow writes nothing. The file is encoded into
+// encoded, whose memory a worker keeps from one file to the next; its content
+// is undefined afterwards.
 TFileOutcome ProcessFile(const TBatchJob& job, const TBatchOptions& options, const std::vector<TFileId>& inputs,
-                         const TRowHook& onRow);
+                         const TRowHook& onRow, std::vector<uint8_t>& encoded);
 
 }  // namespace gazou

@@ -1,5 +1,6 @@
 #include "batch/BatchRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include "batch/MemoryBudget.h"
 #include "bitmap/BitmapError.h"
 #include "bitmap/FileBytes.h"
+#include "bitmap/PixelMemory.h"
 
 namespace gazou {
 
@@ -23,6 +25,16 @@ namespace {
 
 // How often the progress line is redrawn while nothing else happens.
 constexpr std::chrono::milliseconds kRedrawInterval{250};
+
+// The largest buffer of encoded bytes a worker keeps for its next file: that
+// of a camera photo (a 24-megapixel one takes 6-12 MB) within the memory
+// kWorkerBytes allows a worker besides its pictures; a larger one, of a
+// larger picture, is given back after its file.
+constexpr size_t kMostKeptEncoded = kWorkerBytes / 2;
+
+// The pictures a worker holds at once at most: the decoded one beside its
+// turned copy, its cut or fitted result or Gunya's working copy.
+constexpr size_t kPicturesPerWorker = 2;
 
 struct TEvent {
     enum class TKind { Started, Written, Skipped, Failed, Abandoned, WorkerDone } Kind;
@@ -37,6 +49,7 @@ public:
         : Plan(plan), Options(options), Stop(stop), Gate(memoryBudget), Alone(alone) {}
 
     void Work() {
+        std::vector<uint8_t> encoded;
         while (Stop.Level() == TStopLevel::None) {
             const size_t job = NextJob.fetch_add(1);
             if (job >= Plan.Jobs.size()) break;
@@ -50,7 +63,8 @@ public:
                 Gate.Enter(NeedOf(Plan.Jobs[job]), [this] { return Stop.Level() != TStopLevel::None; });
             if (!pass.Admitted()) break;
             Post({TEvent::TKind::Started, job, {}});
-            Post(RunJob(job));
+            Post(RunJob(job, encoded));
+            if (encoded.capacity() > kMostKeptEncoded) std::vector<uint8_t>().swap(encoded);
         }
         Post({TEvent::TKind::WorkerDone, 0, {}});
     }
@@ -71,11 +85,11 @@ private:
         return frame ? MemoryNeed(*frame, Options.Steps) : kWorkerBytes;
     }
 
-    TEvent RunJob(size_t job) {
+    TEvent RunJob(size_t job, std::vector<uint8_t>& encoded) {
         try {
-            const TFileOutcome outcome = ProcessFile(Plan.Jobs[job], Options, Plan.InputFiles, [this](int32_t) {
-                return Stop.Level() != TStopLevel::Now;
-            });
+            const TFileOutcome outcome = ProcessFile(
+                Plan.Jobs[job], Options, Plan.InputFiles, [this](int32_t) { return Stop.Level() != TStopLevel::Now; },
+                encoded);
             switch (outcome) {
                 case TFileOutcome::Written: return {TEvent::TKind::Written, job, {}};
                 case TFileOutcome::Skipped: return {TEvent::TKind::Skipped, job, {}};
@@ -120,6 +134,9 @@ TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int wor
     TProgress progress;
     progress.Total = plan.Jobs.size();
     TRun run(plan, options, stop, memoryBudget, workers == 1);
+    // Each worker's pictures then take the memory of its previous ones, and
+    // no file after the first few waits for fresh pages to be cleared.
+    PixelPool().KeepSpares(kPicturesPerWorker * static_cast<size_t>(std::max(workers, 1)));
     std::vector<std::jthread> threads;
     for (int i = 0; i < workers; ++i) {
         try {

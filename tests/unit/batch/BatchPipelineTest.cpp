@@ -37,7 +37,7 @@ protected:
         return plan;
     }
     TFileOutcome Process(const TBatchPlan& plan) {
-        return ProcessFile(plan.Jobs.at(0), Options, plan.InputFiles, [](int32_t) { return true; });
+        return ProcessFile(plan.Jobs.at(0), Options, plan.InputFiles, [](int32_t) { return true; }, Encoded);
     }
     // The message of the error ProcessFile raises, or "" when it raises none.
     std::string FailureOf(const TBatchPlan& plan) {
@@ -53,6 +53,7 @@ protected:
     std::string Input = Folder.File("in.jpg");
     std::string Output = Folder.File("out/in.jpg");
     TBatchOptions Options;
+    std::vector<uint8_t> Encoded;
 };
 
 TEST_F(BatchFile, ExistingOutputIsKeptUnlessForced) {
@@ -136,9 +137,9 @@ TEST_F(BatchFile, AResultMadeElsewhereDuringTheWorkIsSkippedWithSkipExisting) {
             return true;
         };
         if (skip) {
-            EXPECT_EQ(ProcessFile(plan.Jobs[0], Options, plan.InputFiles, makeTheirs), TFileOutcome::Skipped);
+            EXPECT_EQ(ProcessFile(plan.Jobs[0], Options, plan.InputFiles, makeTheirs, Encoded), TFileOutcome::Skipped);
         } else {
-            EXPECT_THROW(ProcessFile(plan.Jobs[0], Options, plan.InputFiles, makeTheirs), TFileExistsError);
+            EXPECT_THROW(ProcessFile(plan.Jobs[0], Options, plan.InputFiles, makeTheirs, Encoded), TFileExistsError);
         }
         EXPECT_TRUE(made);
         EXPECT_EQ(test::ReadBytes(Output), theirs);
@@ -162,9 +163,8 @@ TEST_F(BatchFile, LinkToAnInputMadeAfterPlanningIsRefusedAtTheWrite) {
 TEST_F(BatchFile, StopDuringTheEffectWritesNothing) {
     const TBatchPlan plan = Plan();
     int rows = 0;
-    const TFileOutcome outcome = ProcessFile(plan.Jobs[0], Options, plan.InputFiles, [&](int32_t) {
-        return ++rows < 5;
-    });
+    const TFileOutcome outcome = ProcessFile(
+        plan.Jobs[0], Options, plan.InputFiles, [&](int32_t) { return ++rows < 5; }, Encoded);
     EXPECT_EQ(outcome, TFileOutcome::Stopped);
     EXPECT_EQ(rows, 5);
     EXPECT_TRUE(fs::is_empty(*Options.OutputFolder));
