@@ -71,9 +71,8 @@ void TPixelPool::Release(TPixelBlock block) {
         Spares.push_back(block);
         return;
     }
-    const auto smallest = std::min_element(Spares.begin(), Spares.end(), [](const TPixelBlock& a, const TPixelBlock& b) {
-        return a.Capacity < b.Capacity;
-    });
+    const auto smallest = std::min_element(Spares.begin(), Spares.end(),
+                                           [](const TPixelBlock& a, const TPixelBlock& b) { return a.Capacity < b.Capacity; });
     if (smallest == Spares.end() || smallest->Capacity >= block.Capacity) {
         Source.Unmap(block.Bytes, block.Capacity);
         return;

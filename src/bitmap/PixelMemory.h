@@ -56,7 +56,9 @@ public:
     // 91.6 MiB) with room to spare, so camera photos keep theirs.
     static constexpr size_t kMaxSpare = size_t{96} << 20;
 
-    explicit TPixelPool(TLargeBlockSource source = SystemLargeBlocks()) : Source(source) { Spares.reserve(SparesKept); }
+    explicit TPixelPool(TLargeBlockSource source = SystemLargeBlocks()) : Source(source) {
+        Spares.reserve(SparesKept);
+    }
     ~TPixelPool();
     TPixelPool(const TPixelPool&) = delete;
     TPixelPool& operator=(const TPixelPool&) = delete;

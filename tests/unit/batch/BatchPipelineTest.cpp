@@ -102,7 +102,8 @@ TEST_F(BatchFile, SkipExistingTakesARegularFileForTheResultAndRefusesAnyOtherEnt
         fs::remove(Folder.File("other.jpg"));
         c.make();
         const fs::file_status before = fs::symlink_status(Output);
-        const std::vector<uint8_t> bytes = fs::is_regular_file(before) ? test::ReadBytes(Output) : std::vector<uint8_t>{};
+        const std::vector<uint8_t> bytes =
+            fs::is_regular_file(before) ? test::ReadBytes(Output) : std::vector<uint8_t>{};
         fs::rename(Input, Folder.File("away.jpg"));
         if (c.failure.empty())
             EXPECT_EQ(Process(plan), TFileOutcome::Skipped);
