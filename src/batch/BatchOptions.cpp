@@ -120,11 +120,13 @@ private:
         std::optional<std::string> attached;
         if (equals != std::string::npos) attached = argument.substr(equals + 1);
 
-        if (name == "--help" || name == "--version" || name == "--force" || name == "--strip") {
+        if (name == "--help" || name == "--version" || name == "--force" || name == "--skip-existing" ||
+            name == "--strip") {
             if (attached) return Fail("option " + QuotedName(name) + " takes no value");
             if (name == "--help") Result.Command = TCommand::Help;
             if (name == "--version") Result.Command = TCommand::Version;
             if (name == "--force") Result.Options.Force = true;
+            if (name == "--skip-existing") Result.Options.SkipExisting = true;
             if (name == "--strip") Result.Options.Strip = true;
             return;
         }
@@ -188,6 +190,8 @@ private:
 
     void CheckComplete() {
         const TBatchOptions& options = Result.Options;
+        if (options.Force && options.SkipExisting)
+            return Fail("--force replaces existing outputs, --skip-existing keeps them: give one of the two");
         if (options.Inputs.empty()) return Fail("no input files");
         if (!options.OutputFolder && !options.Suffix) return Fail("say where to write: -o OUTDIR or --suffix TEXT");
         if (!options.OutputFolder && options.Suffix->empty())
@@ -253,10 +257,13 @@ Runs one of gazou's effects on JPEG photos, each written as a new JPEG file.
   -o OUTDIR         write into OUTDIR, under the input's name
   --suffix TEXT     add TEXT to the name, before .jpg (with -o or beside the input)
   --force           replace existing output files (never an input)
+  --skip-existing   keep output files that exist already and count them as
+                    done, so that a rerun makes only the missing ones
   -h, --help        show this text
   --version         show the version
 
-Exit status: 0 when every file was written, 1 when any failed, 2 for a usage error.
+Exit status: 0 when every file was written (or skipped), 1 when any failed,
+2 for a usage error.
 )";
 }
 

@@ -16,6 +16,7 @@ struct TBatchOptions {
     bool Strip = false;  // leave the photos' metadata out of the results
     int Jobs = 0;  // 0: one per processor
     bool Force = false;
+    bool SkipExisting = false;  // an output that exists counts as done
     std::optional<std::string> OutputFolder;
     std::optional<std::string> Suffix;
     std::vector<std::string> Inputs;

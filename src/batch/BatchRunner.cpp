@@ -1,5 +1,6 @@
 #include "batch/BatchRunner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include "batch/MemoryBudget.h"
 #include "bitmap/BitmapError.h"
 #include "bitmap/FileBytes.h"
+#include "bitmap/PixelMemory.h"
 
 namespace gazou {
 
@@ -24,8 +26,18 @@ namespace {
 // How often the progress line is redrawn while nothing else happens.
 constexpr std::chrono::milliseconds kRedrawInterval{250};
 
+// The largest buffer of encoded bytes a worker keeps for its next file: that
+// of a camera photo (a 24-megapixel one takes 6-12 MB) within the memory
+// kWorkerBytes allows a worker besides its pictures; a larger one, of a
+// larger picture, is given back after its file.
+constexpr size_t kMostKeptEncoded = kWorkerBytes / 2;
+
+// The pictures a worker holds at once at most: the decoded one beside its
+// turned copy, its cut or fitted result or Gunya's working copy.
+constexpr size_t kPicturesPerWorker = 2;
+
 struct TEvent {
-    enum class TKind { Started, Written, Failed, Abandoned, WorkerDone } Kind;
+    enum class TKind { Started, Written, Skipped, Failed, Abandoned, WorkerDone } Kind;
     size_t Job = 0;
     std::string Message;
 };
@@ -37,14 +49,22 @@ public:
         : Plan(plan), Options(options), Stop(stop), Gate(memoryBudget), Alone(alone) {}
 
     void Work() {
+        std::vector<uint8_t> encoded;
         while (Stop.Level() == TStopLevel::None) {
             const size_t job = NextJob.fetch_add(1);
             if (job >= Plan.Jobs.size()) break;
+            // A finished output costs neither a look at the input's header
+            // nor a place in the memory gate.
+            if (OutputIsDone(Plan.Jobs[job], Options)) {
+                Post({TEvent::TKind::Skipped, job, {}});
+                continue;
+            }
             const TMemoryGate::TPass pass =
                 Gate.Enter(NeedOf(Plan.Jobs[job]), [this] { return Stop.Level() != TStopLevel::None; });
             if (!pass.Admitted()) break;
             Post({TEvent::TKind::Started, job, {}});
-            Post(RunJob(job));
+            Post(RunJob(job, encoded));
+            if (encoded.capacity() > kMostKeptEncoded) std::vector<uint8_t>().swap(encoded);
         }
         Post({TEvent::TKind::WorkerDone, 0, {}});
     }
@@ -65,14 +85,21 @@ private:
         return frame ? MemoryNeed(*frame, Options.Steps) : kWorkerBytes;
     }
 
-    TEvent RunJob(size_t job) {
+    TEvent RunJob(size_t job, std::vector<uint8_t>& encoded) {
         try {
-            const TFileOutcome outcome = ProcessFile(Plan.Jobs[job], Options, Plan.InputFiles, [this](int32_t) {
-                return Stop.Level() != TStopLevel::Now;
-            });
-            return {outcome == TFileOutcome::Written ? TEvent::TKind::Written : TEvent::TKind::Abandoned, job, {}};
+            const TFileOutcome outcome = ProcessFile(
+                Plan.Jobs[job], Options, Plan.InputFiles, [this](int32_t) { return Stop.Level() != TStopLevel::Now; },
+                encoded);
+            switch (outcome) {
+                case TFileOutcome::Written: return {TEvent::TKind::Written, job, {}};
+                case TFileOutcome::Skipped: return {TEvent::TKind::Skipped, job, {}};
+                case TFileOutcome::Stopped: break;
+            }
+            return {TEvent::TKind::Abandoned, job, {}};
         } catch (const TFileExistsError& error) {
-            return {TEvent::TKind::Failed, job, std::string(error.what()) + " (--force replaces it)"};
+            // --force cannot go with --skip-existing, so it is named only where it may be given.
+            return {TEvent::TKind::Failed, job,
+                    std::string(error.what()) + (Options.SkipExisting ? "" : " (--force replaces it)")};
         } catch (const std::bad_alloc&) {
             return {TEvent::TKind::Failed, job, kOutOfMemory};
         } catch (const std::exception& error) {
@@ -107,6 +134,9 @@ TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int wor
     TProgress progress;
     progress.Total = plan.Jobs.size();
     TRun run(plan, options, stop, memoryBudget, workers == 1);
+    // Each worker's pictures then take the memory of its previous ones, and
+    // no file after the first few waits for fresh pages to be cleared.
+    PixelPool().KeepSpares(kPicturesPerWorker * static_cast<size_t>(std::max(workers, 1)));
     std::vector<std::jthread> threads;
     for (int i = 0; i < workers; ++i) {
         try {
@@ -123,6 +153,10 @@ TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int wor
             switch (event.Kind) {
                 case TEvent::TKind::Started: progress.Current = plan.Jobs[event.Job].Input; break;
                 case TEvent::TKind::Written: ++progress.Done; break;
+                case TEvent::TKind::Skipped:
+                    ++progress.Done;
+                    ++progress.Skipped;
+                    break;
                 case TEvent::TKind::Failed:
                     ++progress.Done;
                     ++progress.Failed;

@@ -16,7 +16,9 @@ namespace gazou {
 // one with none beside it always does. A stop request lets the files in
 // flight finish (or, at level Now, abandons them unwritten) and starts no
 // other. All reporting happens on the calling thread. Returns the counts as
-// they stood at the end, Seconds included.
+// they stood at the end, Seconds included. The pixel pool is set to keep a
+// spare for each picture a worker holds at once, so that each worker's next
+// pictures reuse the memory of its last.
 TProgress RunBatch(const TBatchPlan& plan, const TBatchOptions& options, int workers, uint64_t memoryBudget,
                    const TStopRequests& stop, TConsoleReport& report);
 

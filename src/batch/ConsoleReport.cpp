@@ -48,14 +48,14 @@ void TConsoleReport::FileFailed(const TBatchJob& job, const std::string& message
 
 void TConsoleReport::Finished(const TProgress& progress, bool interrupted) {
     ClearLine();
-    const size_t written = progress.Done - progress.Failed;
+    const size_t written = progress.Done - progress.Failed - progress.Skipped;
+    const std::string counts = std::to_string(written) + " of " + std::to_string(progress.Total) + " files written" +
+                               (progress.Skipped > 0 ? ", " + std::to_string(progress.Skipped) + " skipped" : "");
     std::string text;
     if (interrupted)
-        text = "gazou-batch: interrupted: " + std::to_string(written) + " of " + std::to_string(progress.Total) +
-               " files written\n";
+        text = "gazou-batch: interrupted: " + counts + "\n";
     else if (Terminal)
-        text = std::to_string(written) + " of " + std::to_string(progress.Total) + " files written" +
-               (progress.Failed > 0 ? ", " + std::to_string(progress.Failed) + " failed" : "") + ", in " +
+        text = counts + (progress.Failed > 0 ? ", " + std::to_string(progress.Failed) + " failed" : "") + ", in " +
                FormatDuration(progress.Seconds) + "\n";
     std::fputs(text.c_str(), Stream);
     std::fflush(Stream);

@@ -33,9 +33,13 @@ std::string FormatDuration(double seconds) {
 
 std::string ProgressLine(const TProgress& progress, size_t columns) {
     std::string line = std::to_string(progress.Done) + "/" + std::to_string(progress.Total) + " files";
-    if (progress.Failed > 0) line += " (" + std::to_string(progress.Failed) + " failed)";
-    if (progress.Done > 0 && progress.Seconds > 0) {
-        const double rate = static_cast<double>(progress.Done) / progress.Seconds;
+    std::string counts;
+    if (progress.Skipped > 0) counts = std::to_string(progress.Skipped) + " skipped";
+    if (progress.Failed > 0) counts += (counts.empty() ? "" : ", ") + std::to_string(progress.Failed) + " failed";
+    if (!counts.empty()) line += " (" + counts + ")";
+    const size_t worked = progress.Done - progress.Skipped;
+    if (worked > 0 && progress.Seconds > 0) {
+        const double rate = static_cast<double>(worked) / progress.Seconds;
         line += "  " + Rate(rate) + " files/s  " +
                 FormatDuration(static_cast<double>(progress.Total - progress.Done) / rate) + " left";
     } else {

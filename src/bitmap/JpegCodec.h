@@ -100,4 +100,10 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality);
 // "JPEG error".
 std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality, const TPhotoMetadata& metadata);
 
+// As EncodeJpeg with metadata, into bytes, which end up holding exactly the
+// file. The memory bytes holds already is written first, so a caller that
+// encodes picture after picture into one vector grows it only for a file
+// larger than any before; on an error its content is undefined.
+void EncodeJpeg(const TBitmap32& picture, int quality, const TPhotoMetadata& metadata, std::vector<uint8_t>& bytes);
+
 }  // namespace gazou

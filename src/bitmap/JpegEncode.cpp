@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 
 #include "bitmap/JpegCodec.h"
@@ -15,7 +16,7 @@ constexpr size_t kFirstChunk = 64 * 1024;
 constexpr size_t kMaxIccChunk = kMaxMarkerPayload - 14;
 constexpr size_t kMaxIccMarkers = 255;
 
-// A destination that collects the file image in a vector owned by EncodeJpeg,
+// A destination that collects the file image in the vector of EncodeJpeg's caller,
 // so the bytes are released by that vector whichever way encoding ends.
 struct TVectorDestination {
     jpeg_destination_mgr Manager;  // first member: libjpeg hands callbacks a pointer to it
@@ -39,7 +40,9 @@ void ResizeOrFail(j_compress_ptr info, size_t size) {
 }
 
 void StartBuffer(j_compress_ptr info) {
-    ResizeOrFail(info, kFirstChunk);
+    // All the memory the vector has: only what lies beyond its size is
+    // cleared, and nothing is moved.
+    ResizeOrFail(info, std::max(kFirstChunk, DestinationOf(info).Bytes->capacity()));
     TVectorDestination& destination = DestinationOf(info);
     destination.Manager.next_output_byte = destination.Bytes->data();
     destination.Manager.free_in_buffer = destination.Bytes->size();
@@ -112,9 +115,14 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality) {
 }
 
 std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality, const TPhotoMetadata& metadata) {
+    std::vector<uint8_t> bytes;
+    EncodeJpeg(picture, quality, metadata, bytes);
+    return bytes;
+}
+
+void EncodeJpeg(const TBitmap32& picture, int quality, const TPhotoMetadata& metadata, std::vector<uint8_t>& bytes) {
     // libjpeg numbers a profile's markers in one byte and checks no more.
     if (metadata.Icc.size() > kMaxIccMarkers * kMaxIccChunk) throw TBitmapError("JPEG error");
-    std::vector<uint8_t> bytes;
     TEncoder encoder{};
     encoder.Info.err = PrepareErrorJump(encoder.Errors);
     encoder.Destination.Manager.init_destination = StartBuffer;
@@ -123,7 +131,6 @@ std::vector<uint8_t> EncodeJpeg(const TBitmap32& picture, int quality, const TPh
     encoder.Destination.Bytes = &bytes;
     const TCompressRelease release{encoder.Info};
     if (!RunEncoder(encoder, picture, quality, metadata)) throw TBitmapError("JPEG error");
-    return bytes;
 }
 
 }  // namespace gazou

@@ -2,8 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 namespace gazou {
 
@@ -25,7 +25,7 @@ bool IsLarge(size_t bytes) { return bytes >= TPixelPool::kLargeBlock; }
 TLargeBlockSource SystemLargeBlocks() { return {MapHugePageBlock, UnmapHugePageBlock}; }
 
 TPixelPool::~TPixelPool() {
-    if (Spare.Bytes) Source.Unmap(Spare.Bytes, Spare.Capacity);
+    for (const TPixelBlock& spare : Spares) Source.Unmap(spare.Bytes, spare.Capacity);
 }
 
 TPixelBlock TPixelPool::Acquire(size_t bytes) {
@@ -35,12 +35,22 @@ TPixelBlock TPixelPool::Acquire(size_t bytes) {
     const size_t capacity = (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock;
     {
         std::lock_guard lock(Guard);
-        if (Spare.Bytes && Spare.Capacity >= capacity && capacity > Spare.Capacity / 2)
-            return std::exchange(Spare, TPixelBlock{});
-        if (Spare.Bytes && Spare.Capacity < capacity) {
-            Source.Unmap(Spare.Bytes, Spare.Capacity);
-            Spare = {};
+        const auto serves = [capacity](const TPixelBlock& spare) {
+            return spare.Capacity >= capacity && capacity > spare.Capacity / 2;
+        };
+        auto best = Spares.end();
+        for (auto spare = Spares.begin(); spare != Spares.end(); ++spare)
+            if (serves(*spare) && (best == Spares.end() || spare->Capacity < best->Capacity)) best = spare;
+        if (best != Spares.end()) {
+            const TPixelBlock served = *best;
+            Spares.erase(best);
+            return served;
         }
+        std::erase_if(Spares, [this, capacity](const TPixelBlock& spare) {
+            if (spare.Capacity >= capacity) return false;
+            Source.Unmap(spare.Bytes, spare.Capacity);
+            return true;
+        });
     }
     uint8_t* mapped = Source.Map(capacity);
     return mapped ? TPixelBlock{mapped, capacity} : TPixelBlock{};
@@ -57,17 +67,38 @@ void TPixelPool::Release(TPixelBlock block) {
         return;
     }
     std::lock_guard lock(Guard);
-    if (Spare.Bytes && Spare.Capacity >= block.Capacity) {
+    if (Spares.size() < SparesKept) {
+        Spares.push_back(block);
+        return;
+    }
+    const auto smallest = std::min_element(Spares.begin(), Spares.end(),
+                                           [](const TPixelBlock& a, const TPixelBlock& b) { return a.Capacity < b.Capacity; });
+    if (smallest == Spares.end() || smallest->Capacity >= block.Capacity) {
         Source.Unmap(block.Bytes, block.Capacity);
         return;
     }
-    if (Spare.Bytes) Source.Unmap(Spare.Bytes, Spare.Capacity);
-    Spare = block;
+    Source.Unmap(smallest->Bytes, smallest->Capacity);
+    *smallest = block;
+}
+
+void TPixelPool::KeepSpares(size_t count) {
+    std::lock_guard lock(Guard);
+    // Release, which runs where pictures are destroyed, then never allocates.
+    Spares.reserve(count);
+    SparesKept = count;
+    std::sort(Spares.begin(), Spares.end(),
+              [](const TPixelBlock& a, const TPixelBlock& b) { return a.Capacity > b.Capacity; });
+    while (Spares.size() > count) {
+        Source.Unmap(Spares.back().Bytes, Spares.back().Capacity);
+        Spares.pop_back();
+    }
 }
 
 size_t TPixelPool::SpareCapacity() const {
     std::lock_guard lock(Guard);
-    return Spare.Bytes ? Spare.Capacity : 0;
+    size_t capacity = 0;
+    for (const TPixelBlock& spare : Spares) capacity += spare.Capacity;
+    return capacity;
 }
 
 TPixelPool& PixelPool() {

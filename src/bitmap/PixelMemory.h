@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace gazou {
 
@@ -26,22 +27,26 @@ TLargeBlockSource SystemLargeBlocks();
 
 // Pixel memory for pictures. Small blocks (below kLargeBlock bytes) come from
 // malloc and go back to free. Large blocks have a capacity rounded up to a
-// whole number of kLargeBlock and pass through one spare:
+// whole number of kLargeBlock and pass through the spares, one unless
+// KeepSpares says otherwise:
 //
-// - Release keeps a large block of at most kMaxSpare bytes as the spare
-//   instead of giving it back, so its pages stay mapped. Of two such blocks
-//   (the spare and the released one) the larger is kept and the other given
-//   back at once. A larger block goes back to the system at once: after a
-//   turn or a new picture far above a photo's size, the program holds that
-//   one picture again, not a second one's worth of memory it may never use.
-// - Acquire hands out the spare when it holds the request and the request
-//   needs more than half of it: the next picture of the same or a somewhat
-//   smaller size skips the first touch of fresh memory (for a 24-megapixel
-//   photo, 150-250 ms of system time). A much smaller request, such as a
-//   screen-sized result, gets a block of its own and leaves the spare alone.
-// - A request larger than the spare gives the spare back before the new block
-//   is mapped, so the spare never adds to the peak: at any time the pool holds
-//   at most the pictures in use and one block that a picture has released.
+// - Release keeps a large block of at most kMaxSpare bytes as a spare
+//   instead of giving it back, so its pages stay mapped. When the spares
+//   are all taken, the smallest of them and the released block goes back at
+//   once. A larger block goes back to the system at once: after a turn or a
+//   new picture far above a photo's size, the program holds that one picture
+//   again, not a second one's worth of memory it may never use.
+// - Acquire hands out the smallest spare that holds the request, if the
+//   request needs more than half of it: the next picture of the same or a
+//   somewhat smaller size skips the first touch of fresh memory (for a
+//   24-megapixel photo, 150-250 ms of system time). A much smaller request,
+//   such as a screen-sized result, gets a block of its own and leaves the
+//   spares alone.
+// - A request that no spare serves gives back every spare smaller than it
+//   before the new block is mapped, so the spares never add to the peak of a
+//   program that holds one picture after another: at any time the pool holds
+//   at most the pictures in use and as many blocks that pictures have
+//   released as it keeps spares.
 //
 // Safe to use from several threads.
 class TPixelPool {
@@ -51,7 +56,9 @@ public:
     // 91.6 MiB) with room to spare, so camera photos keep theirs.
     static constexpr size_t kMaxSpare = size_t{96} << 20;
 
-    explicit TPixelPool(TLargeBlockSource source = SystemLargeBlocks()) : Source(source) {}
+    explicit TPixelPool(TLargeBlockSource source = SystemLargeBlocks()) : Source(source) {
+        Spares.reserve(SparesKept);
+    }
     ~TPixelPool();
     TPixelPool(const TPixelPool&) = delete;
     TPixelPool& operator=(const TPixelPool&) = delete;
@@ -62,14 +69,21 @@ public:
     // Takes back a block from Acquire; a block with null Bytes is ignored.
     void Release(TPixelBlock block);
 
-    // The capacity of the spare, 0 when there is none; for the tests, which
-    // check what the pool keeps.
+    // How many released blocks the pool keeps at most: one for each picture a
+    // program holds at once and makes again and again, such as the picture and
+    // its turned copy of each of gazou-batch's workers. Spares beyond count
+    // are given back, the smallest first.
+    void KeepSpares(size_t count);
+
+    // The capacity of the spares together, 0 when there are none; for the
+    // tests, which check what the pool keeps.
     size_t SpareCapacity() const;
 
 private:
     const TLargeBlockSource Source;
     mutable std::mutex Guard;
-    TPixelBlock Spare;
+    size_t SparesKept = 1;
+    std::vector<TPixelBlock> Spares;
 };
 
 // The pool of every TBitmap32.

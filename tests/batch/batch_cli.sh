@@ -122,6 +122,73 @@ case_force() {
     [[ $(find "$WORK/out" -name '.*' | wc -l) -eq 0 ]] || fail "temporary files left"
 }
 
+# identity FILES...: name, size, modification time to the nanosecond, inode and
+# content of each file, which any rewrite would change.
+identity() {
+    stat -c '%n %s %y %i' "$@"
+    sha256sum "$@"
+}
+
+# A rerun with --skip-existing after a partial run makes exactly the missing
+# outputs, with the bytes a whole run gives them; the outputs in place keep
+# their bytes, time and inode, and their inputs are not even opened.
+case_skip_existing() {
+    mkdir "$WORK/in" "$WORK/out" "$WORK/whole"
+    local i inputs=()
+    for i in 1 2 3 4 5; do
+        make_photo "$WORK/in/$i.jpg" 80 60 "$i"
+        inputs+=("$WORK/in/$i.jpg")
+    done
+    run 0 --effect=rigid -o "$WORK/whole" "${inputs[@]}"
+    # The run that was cut short: two files done.
+    run 0 --effect=rigid -o "$WORK/out" "$WORK/in/1.jpg" "$WORK/in/3.jpg"
+    touch -d '2001-02-03 04:05:06.789' "$WORK/out/1.jpg" "$WORK/out/3.jpg"
+    local before
+    before=$(identity "$WORK/out/1.jpg" "$WORK/out/3.jpg")
+    mv "$WORK/in/3.jpg" "$WORK/away.jpg"
+    run 0 --skip-existing --effect=rigid -j 2 -o "$WORK/out" "${inputs[@]}"
+    [[ ! -s $LOGS/stderr ]] || fail "stderr: $(cat "$LOGS/stderr")"
+    [[ $(identity "$WORK/out/1.jpg" "$WORK/out/3.jpg") == "$before" ]] || fail "an existing output was touched"
+    for i in 2 4 5; do cmp -s "$WORK/out/$i.jpg" "$WORK/whole/$i.jpg" || fail "$i.jpg differs from a whole run's"; done
+    [[ $(ls -A "$WORK/out" | tr '\n' ' ') == "1.jpg 2.jpg 3.jpg 4.jpg 5.jpg " ]] || fail "out holds $(ls -A "$WORK/out")"
+    mv "$WORK/away.jpg" "$WORK/in/3.jpg"
+
+    # With everything done a rerun changes nothing and succeeds.
+    local done
+    done=$(identity "$WORK"/out/*)
+    run 0 --skip-existing --effect=rigid -o "$WORK/out" "${inputs[@]}"
+    [[ $(identity "$WORK"/out/*) == "$done" && ! -s $LOGS/stderr ]] || fail "a rerun over done files changed them"
+
+    # A failure is still one, and a link at an output's name is no result:
+    # it is refused, and neither it nor what it leads to changes.
+    printf 'broken' >"$WORK/in/6.jpg"
+    make_photo "$WORK/in/7.jpg" 80 60 7
+    ln -s "$WORK/whole/1.jpg" "$WORK/out/7.jpg"
+    run 1 --skip-existing --effect=rigid -o "$WORK/out" "${inputs[@]}" "$WORK/in/6.jpg" "$WORK/in/7.jpg"
+    sort "$LOGS/stderr" >"$LOGS/sorted"
+    [[ $(cat "$LOGS/sorted") == "gazou-batch: $WORK/in/6.jpg: JPEG error
+gazou-batch: $WORK/in/7.jpg: File exists \"$WORK/out/7.jpg\" and is not a regular file, so it is no result" ]] ||
+        fail "stderr: $(cat "$LOGS/stderr")"
+    [[ -L $WORK/out/7.jpg ]] || fail "the link was replaced"
+    [[ $(identity "$WORK"/out/?.jpg | grep -v '/7\.jpg') == "$done" ]] || fail "a failing rerun changed done files"
+    cmp -s "$WORK/whole/1.jpg" "$WORK/out/1.jpg" || fail "the file the link leads to changed"
+    rm "$WORK/out/7.jpg" "$WORK/in/6.jpg" "$WORK/in/7.jpg"
+
+    # Keeping and replacing at once is a mistake in the command line.
+    run 2 --skip-existing --force -o "$WORK/out" "${inputs[@]}"
+    expect_stderr "gazou-batch: --force replaces existing outputs, --skip-existing keeps them: give one of the two (see gazou-batch --help)"
+    [[ $(identity "$WORK"/out/*) == "$done" ]] || fail "a usage error changed files"
+
+    # On a terminal the closing summary counts the skipped files apart.
+    rm "$WORK/out/5.jpg"
+    local command
+    command=$(printf '%q ' "$BATCH" --skip-existing --effect=rigid -j 1 -o "$WORK/out" "${inputs[@]}")
+    script -qec "$command" "$WORK/typescript" >/dev/null </dev/null || fail "the terminal run failed: $(cat -v "$WORK/typescript")"
+    tr '\r' '\n' <"$WORK/typescript" | sed 's/\x1b\[K//g' |
+        grep -Eqx '1 of 5 files written, 4 skipped, in [0-9]+:[0-9]{2}' || fail "no summary: $(cat -v "$WORK/typescript")"
+    cmp -s "$WORK/out/5.jpg" "$WORK/whole/5.jpg" || fail "5.jpg was not made again"
+}
+
 # A link planted in a shared output folder cannot lead the write elsewhere:
 # without --force it is an existing output, with --force the link itself is
 # replaced; what it led to, inside or outside -o, stays as it was.

@@ -34,6 +34,7 @@ TEST(BatchCommandLine, DefaultsAreTheWindowsCopyAtFullSize) {
     EXPECT_EQ(options.Quality, 90);
     EXPECT_EQ(options.Jobs, 0);
     EXPECT_FALSE(options.Force);
+    EXPECT_FALSE(options.SkipExisting);
     EXPECT_FALSE(options.Strip);
     EXPECT_EQ(options.OutputFolder, "out");
     EXPECT_FALSE(options.Suffix);
@@ -97,6 +98,21 @@ TEST(BatchCommandLine, InputsThatLookLikeOptions) {
     EXPECT_EQ(Parsed({"-o", "out", "-"}).Inputs, TArguments{"-"});
     EXPECT_EQ(Parsed({"--suffix", "-x", "a"}).Suffix, "-x");
     EXPECT_EQ(Parsed({"--cut", "-1,-1,0,0", "--suffix", "-x", "a"}).Steps.Cut, (TCutOutRect{-1, -1, 0, 0}));
+}
+
+TEST(BatchCommandLine, SkipExistingIsAFlagThatForceContradicts) {
+    EXPECT_TRUE(Parsed({"--skip-existing", "-o", "out", "a.jpg"}).SkipExisting);
+    EXPECT_TRUE(Parsed({"-o", "out", "a.jpg", "--skip-existing"}).SkipExisting);
+    const std::string conflict = "--force replaces existing outputs, --skip-existing keeps them: give one of the two";
+    for (const TArguments& arguments : {TArguments{"--force", "--skip-existing", "-o", "out", "a.jpg"},
+                                        TArguments{"--skip-existing", "-o", "out", "a.jpg", "--force"},
+                                        TArguments{"--skip-existing", "--force"}}) {
+        const TCommandLine line = ParseCommandLine(arguments);
+        EXPECT_EQ(line.Command, TCommand::UsageError) << Joined(arguments);
+        EXPECT_EQ(line.Error, conflict) << Joined(arguments);
+    }
+    EXPECT_EQ(ParseCommandLine({"--skip-existing=yes", "-o", "out", "a"}).Error,
+              "option '--skip-existing' takes no value");
 }
 
 TEST(BatchCommandLine, LaterValuesWin) {
@@ -202,7 +218,7 @@ TEST(BatchValues, FitAndWholeNumbers) {
 TEST(BatchHelp, NamesEveryOptionTheParserTakes) {
     const std::string help = HelpText();
     for (const char* option : {"--effect", "--frame", "--turn", "--cut", "--fit", "--quality", "-j N", "-o OUTDIR",
-                               "--suffix", "--force", "--strip", "--help", "--version"})
+                               "--suffix", "--force", "--skip-existing", "--strip", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

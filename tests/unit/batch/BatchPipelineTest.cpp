@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "batch/BatchPipeline.h"
 #include "bitmap/FileBytes.h"
@@ -34,7 +37,7 @@ protected:
         return plan;
     }
     TFileOutcome Process(const TBatchPlan& plan) {
-        return ProcessFile(plan.Jobs.at(0), Options, plan.InputFiles, [](int32_t) { return true; });
+        return ProcessFile(plan.Jobs.at(0), Options, plan.InputFiles, [](int32_t) { return true; }, Encoded);
     }
     // The message of the error ProcessFile raises, or "" when it raises none.
     std::string FailureOf(const TBatchPlan& plan) {
@@ -50,6 +53,7 @@ protected:
     std::string Input = Folder.File("in.jpg");
     std::string Output = Folder.File("out/in.jpg");
     TBatchOptions Options;
+    std::vector<uint8_t> Encoded;
 };
 
 TEST_F(BatchFile, ExistingOutputIsKeptUnlessForced) {
@@ -71,6 +75,80 @@ TEST_F(BatchFile, ExistingOutputIsKeptUnlessForced) {
     EXPECT_EQ(Folder.Entries(), (std::vector<std::string>{"in.jpg", "out"}));
 }
 
+// With --skip-existing only a regular file counts as a finished result. Its
+// input is not even opened (here it is gone); a link, which gazou-batch never
+// writes, or a folder is refused as an existing output is without it.
+TEST_F(BatchFile, SkipExistingTakesARegularFileForTheResultAndRefusesAnyOtherEntry) {
+    Options.SkipExisting = true;
+    const TBatchPlan plan = Plan();
+    const std::string refused = "File exists \"" + Output + "\" and is not a regular file, so it is no result";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string failure;  // "" when the output is skipped
+    } cases[] = {
+        {"a regular file", [&] { test::WriteBytes(Output, {'o', 'l', 'd'}); }, ""},
+        {"an empty regular file", [&] { test::WriteBytes(Output, {}); }, ""},
+        {"a link to a regular file", [&] {
+             test::WriteBytes(Folder.File("other.jpg"), {'o', 'l', 'd'});
+             fs::create_symlink(Folder.File("other.jpg"), Output);
+         }, refused},
+        {"a dangling link", [&] { fs::create_symlink(Folder.File("nowhere.jpg"), Output); }, refused},
+        {"a folder", [&] { fs::create_directory(Output); }, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Output);
+        fs::remove(Folder.File("other.jpg"));
+        c.make();
+        const fs::file_status before = fs::symlink_status(Output);
+        const std::vector<uint8_t> bytes =
+            fs::is_regular_file(before) ? test::ReadBytes(Output) : std::vector<uint8_t>{};
+        fs::rename(Input, Folder.File("away.jpg"));
+        if (c.failure.empty())
+            EXPECT_EQ(Process(plan), TFileOutcome::Skipped);
+        else
+            EXPECT_EQ(FailureOf(plan), c.failure);
+        fs::rename(Folder.File("away.jpg"), Input);
+        EXPECT_EQ(fs::symlink_status(Output).type(), before.type());
+        if (fs::is_regular_file(before)) {
+            EXPECT_EQ(test::ReadBytes(Output), bytes);
+        }
+    }
+    EXPECT_EQ(Folder.Entries(), (std::vector<std::string>{"in.jpg", "out"}));
+    // With no entry of that name the file is made as ever.
+    fs::remove_all(Output);
+    EXPECT_EQ(Process(plan), TFileOutcome::Written);
+    EXPECT_TRUE(fs::is_regular_file(Output));
+}
+
+// Machines that run one list may finish the same file at once: the one that
+// finds the other's result in place at its write counts the file as skipped
+// and leaves that result as it is. Without --skip-existing that is a failure.
+TEST_F(BatchFile, AResultMadeElsewhereDuringTheWorkIsSkippedWithSkipExisting) {
+    const std::vector<uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "--skip-existing" : "without it");
+        fs::remove(Output);
+        Options.SkipExisting = skip;
+        const TBatchPlan plan = Plan();
+        bool made = false;
+        const auto makeTheirs = [&](int32_t) {
+            if (!std::exchange(made, true)) test::WriteBytes(Output, theirs);
+            return true;
+        };
+        if (skip) {
+            EXPECT_EQ(ProcessFile(plan.Jobs[0], Options, plan.InputFiles, makeTheirs, Encoded), TFileOutcome::Skipped);
+        } else {
+            EXPECT_THROW(ProcessFile(plan.Jobs[0], Options, plan.InputFiles, makeTheirs, Encoded), TFileExistsError);
+        }
+        EXPECT_TRUE(made);
+        EXPECT_EQ(test::ReadBytes(Output), theirs);
+        // and no temporary file is left beside it.
+        EXPECT_EQ(std::distance(fs::directory_iterator(*Options.OutputFolder), fs::directory_iterator()), 1);
+    }
+}
+
 // The outputs are checked when the run is planned; a link to an input made
 // after that must not lead a forced write onto the input.
 TEST_F(BatchFile, LinkToAnInputMadeAfterPlanningIsRefusedAtTheWrite) {
@@ -86,9 +164,8 @@ TEST_F(BatchFile, LinkToAnInputMadeAfterPlanningIsRefusedAtTheWrite) {
 TEST_F(BatchFile, StopDuringTheEffectWritesNothing) {
     const TBatchPlan plan = Plan();
     int rows = 0;
-    const TFileOutcome outcome = ProcessFile(plan.Jobs[0], Options, plan.InputFiles, [&](int32_t) {
-        return ++rows < 5;
-    });
+    const TFileOutcome outcome = ProcessFile(
+        plan.Jobs[0], Options, plan.InputFiles, [&](int32_t) { return ++rows < 5; }, Encoded);
     EXPECT_EQ(outcome, TFileOutcome::Stopped);
     EXPECT_EQ(rows, 5);
     EXPECT_TRUE(fs::is_empty(*Options.OutputFolder));

@@ -42,5 +42,30 @@ TEST(ConsoleReport, NamesWithControlCharactersCannotForgeALine) {
               "gazou-batch: 'in/'$'\\033'']0;title'$'\\a''.jpg': JPEG error\n");
 }
 
+// The closing words count what was written, skipped and failed; off a
+// terminal only an interruption is reported.
+TEST(ConsoleReport, TheClosingSummaryCountsWrittenSkippedAndFailedFiles) {
+    const struct {
+        TProgress progress;
+        bool terminal;
+        bool interrupted;
+        const char* expected;
+    } cases[] = {
+        {{20, 0, 0, 20, "", 9}, true, false, "20 of 20 files written, in 0:09\n"},
+        {{20, 15, 1, 20, "", 9}, true, false, "4 of 20 files written, 15 skipped, 1 failed, in 0:09\n"},
+        {{20, 20, 0, 20, "", 0.1}, true, false, "0 of 20 files written, 20 skipped, in 0:01\n"},
+        {{20, 15, 1, 20, "", 9}, false, false, ""},
+        {{8, 5, 1, 20, "", 3}, false, true, "gazou-batch: interrupted: 2 of 20 files written, 5 skipped\n"},
+        {{8, 0, 1, 20, "", 3}, true, true, "gazou-batch: interrupted: 7 of 20 files written\n"},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<std::FILE, TCloseFile> file(std::tmpfile());
+        ASSERT_TRUE(file);
+        TConsoleReport report(file.get(), c.terminal);
+        report.Finished(c.progress, c.interrupted);
+        EXPECT_EQ(Written(file.get()), c.expected) << c.expected;
+    }
+}
+
 }  // namespace
 }  // namespace gazou

@@ -20,19 +20,23 @@ TEST(ProgressLine, CountsRateTimeLeftAndTheCurrentFile) {
         TProgress progress;
         const char* expected;
     } cases[] = {
-        {{0, 0, 20, "", 0.5}, "0/20 files  -- files/s  --:-- left"},
-        {{0, 0, 20, "a.jpg", 3}, "0/20 files  -- files/s  --:-- left  a.jpg"},
-        {{5, 0, 20, "photos/06.jpg", 10}, "5/20 files  0.5 files/s  0:30 left  photos/06.jpg"},
-        {{7, 1, 20, "b.jpg", 5}, "7/20 files (1 failed)  1.4 files/s  0:10 left  b.jpg"},
-        {{300, 0, 1000, "c.jpg", 12}, "300/1000 files  25 files/s  0:28 left  c.jpg"},
-        {{20, 0, 20, "d.jpg", 14}, "20/20 files  1.4 files/s  0:00 left  d.jpg"},
+        {{0, 0, 0, 20, "", 0.5}, "0/20 files  -- files/s  --:-- left"},
+        {{0, 0, 0, 20, "a.jpg", 3}, "0/20 files  -- files/s  --:-- left  a.jpg"},
+        {{5, 0, 0, 20, "photos/06.jpg", 10}, "5/20 files  0.5 files/s  0:30 left  photos/06.jpg"},
+        {{7, 0, 1, 20, "b.jpg", 5}, "7/20 files (1 failed)  1.4 files/s  0:10 left  b.jpg"},
+        {{300, 0, 0, 1000, "c.jpg", 12}, "300/1000 files  25 files/s  0:28 left  c.jpg"},
+        {{20, 0, 0, 20, "d.jpg", 14}, "20/20 files  1.4 files/s  0:00 left  d.jpg"},
+        // Skipped files take no time: the rate is of the others.
+        {{12, 4, 1, 20, "e.jpg", 4}, "12/20 files (4 skipped, 1 failed)  2.0 files/s  0:04 left  e.jpg"},
+        {{9, 9, 0, 20, "f.jpg", 0.1}, "9/20 files (9 skipped)  -- files/s  --:-- left  f.jpg"},
+        {{20, 20, 0, 20, "", 0.2}, "20/20 files (20 skipped)  -- files/s  --:-- left"},
     };
     for (const auto& c : cases) EXPECT_EQ(ProgressLine(c.progress, 200), c.expected) << c.expected;
 }
 
 // A line as wide as the terminal would wrap and break the redraw in place.
 TEST(ProgressLine, StaysShortOfTheLastColumnShorteningTheNameFromItsStart) {
-    const TProgress progress{5, 0, 20, "/home/me/photos/2026/holiday/IMG_0006.jpg", 10};
+    const TProgress progress{5, 0, 0, 20, "/home/me/photos/2026/holiday/IMG_0006.jpg", 10};
     const std::string full = ProgressLine(progress, 200);
     for (size_t columns : {200u, 80u, 60u, 50u, 40u, 38u, 36u, 20u, 1u, 0u}) {
         const std::string line = ProgressLine(progress, columns);
@@ -48,7 +52,7 @@ TEST(ProgressLine, StaysShortOfTheLastColumnShorteningTheNameFromItsStart) {
 }
 
 TEST(ProgressLine, NeverCutsAUtf8CharacterInHalf) {
-    const TProgress progress{1, 0, 2, "写真写真写真写真.jpg", 1};
+    const TProgress progress{1, 0, 0, 2, "写真写真写真写真.jpg", 1};
     for (size_t columns = 40; columns < 70; ++columns) {
         const std::string line = ProgressLine(progress, columns);
         const size_t dots = line.find("...");

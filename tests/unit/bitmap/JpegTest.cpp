@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "bitmap/Bitmap32.h"
 #include "bitmap/FileError.h"
+#include "bitmap/JpegCodec.h"
+#include "bitmap/PhotoMetadata.h"
 #include "unit/TestPictures.h"
 #include "unit/bitmap/BitmapTestSupport.h"
 
@@ -109,6 +113,25 @@ TEST(Jpeg, EncodesBaselineJfifWithQuality90TablesAndSubsampledColour) {
     const size_t tables = test::MarkerPayload(bytes, 0xDB);
     ASSERT_NE(tables, std::string::npos);
     EXPECT_EQ(bytes[tables + 3], 3);
+}
+
+// A vector kept from one picture to the next ends holding exactly the file,
+// whatever it held before, and a file that fits takes no new memory.
+TEST(Jpeg, EncodingIntoAKeptVectorGivesTheBytesOfAFreshOne) {
+    const auto noisy = test::RandomPicture(400, 300, 3);  // a file larger than the encoder's first chunk
+    const auto smooth = SmoothPicture(40, 30);
+    std::vector<uint8_t> kept;
+    for (const TBitmap32* picture : {noisy.get(), smooth.get(), noisy.get(), smooth.get()}) {
+        const uint8_t* memory = kept.data();
+        const bool fits = kept.capacity() >= EncodeJpeg(*picture, 90).size();
+        std::fill(kept.begin(), kept.end(), 0xAB);
+        EncodeJpeg(*picture, 90, TPhotoMetadata{}, kept);
+        EXPECT_EQ(kept, EncodeJpeg(*picture, 90));
+        if (fits) {
+            EXPECT_EQ(kept.data(), memory);
+        }
+    }
+    EXPECT_GT(EncodeJpeg(*noisy, 90).size(), size_t{64 * 1024});
 }
 
 TEST(Jpeg, LoadReadsFromTheStreamsCurrentPosition) {

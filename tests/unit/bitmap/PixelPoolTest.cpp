@@ -54,6 +54,7 @@ struct TPoolCase {
     std::vector<std::string> Steps;
     std::vector<std::string> ExpectedLog;
     size_t ExpectedSpareMiB;
+    size_t SparesKept = 1;
 };
 
 const std::vector<TPoolCase> kPoolCases = {
@@ -72,13 +73,32 @@ const std::vector<TPoolCase> kPoolCases = {
      {"+a:8", "+b:1000", "-a", "-b"},
      {"map 8", "map 1000", "unmap 1000"},
      8},
+    // Several spares, as gazou-batch keeps two for each worker.
+    {"APictureAndItsTurnedCopyComeBackFromTwoSpares",
+     {"+a:8", "+b:8", "-a", "-b", "+c:8", "+d:8", "-c", "-d", "+e:8", "+f:8"},
+     {"map 8", "map 8"},
+     0,
+     2},
+    {"TheSmallestSpareThatServesIsHandedOut", {"+a:8", "+b:6", "-a", "-b", "+c:5", "=c:b"}, {"map 8", "map 6"}, 8, 2},
+    {"ARequestNoSpareServesGivesBackTheSmallerSparesBeforeMapping",
+     {"+a:4", "+b:8", "+c:40", "-a", "-b", "-c", "+d:10"},
+     {"map 4", "map 8", "map 40", "unmap 4", "unmap 8", "map 10"},
+     40,
+     3},
+    {"WithEverySpareTakenTheSmallestGoesBack",
+     {"+a:4", "+b:8", "+c:6", "-a", "-b", "-c"},
+     {"map 4", "map 8", "map 6", "unmap 4"},
+     14,
+     2},
+    {"NoSpareKeepsNothing", {"+a:4", "-a", "+b:4"}, {"map 4", "unmap 4", "map 4"}, 0, 0},
 };
 
 class PixelPoolCaseTest : public PixelPoolTest, public ::testing::WithParamInterface<TPoolCase> {};
 
-TEST_P(PixelPoolCaseTest, KeepsOneSpareAndMapsOnlyWhatItMust) {
+TEST_P(PixelPoolCaseTest, KeepsItsSparesAndMapsOnlyWhatItMust) {
     std::map<std::string, TPixelBlock> blocks;
     std::map<std::string, uint8_t*> addresses;
+    Pool.KeepSpares(GetParam().SparesKept);
     for (const std::string& step : GetParam().Steps) {
         const std::string rest = step.substr(1);
         const size_t colon = rest.find(':');
@@ -143,6 +163,17 @@ TEST_F(PixelPoolTest, OpeningALargerPictureBeforeTheOldOneIsGoneHoldsNoSpareBesi
     Pool.Release(old);
     Pool.Release(larger);
     EXPECT_EQ(Pool.SpareCapacity(), 60 * kMiB);
+}
+
+TEST_F(PixelPoolTest, KeepingFewerSparesGivesBackTheSmallestAtOnce) {
+    Pool.KeepSpares(3);
+    TPixelBlock blocks[] = {Pool.Acquire(4 * kMiB), Pool.Acquire(8 * kMiB), Pool.Acquire(6 * kMiB)};
+    for (const TPixelBlock& block : blocks) Pool.Release(block);
+    ASSERT_EQ(Pool.SpareCapacity(), 18 * kMiB);
+    Pool.KeepSpares(1);
+    EXPECT_EQ(Pool.SpareCapacity(), 8 * kMiB);
+    EXPECT_EQ(TRecordingSource::Log,
+              (std::vector<std::string>{"map 4", "map 8", "map 6", "unmap 4", "unmap 6"}));
 }
 
 TEST_F(PixelPoolTest, RefusedMemoryGivesANullBlockThatReleaseIgnores) {
