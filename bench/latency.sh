@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Key-to-screen latency of the real window: a Release build of gazou on a
 # 1920 x 1080 Xvfb screen, driven by XTest key presses, timed from the key to
-# the changed picture on the screen (bench/latency/screen_probe.cpp), medians
-# over RUNS runs (default 7), at 24 and 96 megapixels, both the elapsed time
-# and the processor time of gazou's main thread in it (which the other work
-# of a shared machine does not stretch):
+# the changed picture on the screen (bench/latency/screen_probe.cpp), over
+# RUNS rounds (default 7), at 24 and 96 megapixels, both the elapsed time and
+# the processor time of gazou's main thread in it (which the other work of a
+# shared machine does not stretch):
 #   open  Return in the Open dialog to the picture on the 処理前 page
 #   turn  右回転 chosen in the Edit menu to the turned picture shown
 #   make  くっきり chosen in the Make menu (24 MP only) to the result shown
-# beside the least work behind each, measured in the same run
-# (bench/latency/latency_reference.cpp), and the peak memory (VmHWM) of the
-# window after a 96-megapixel photo was opened and turned four times.
+# Right after each key, the least work behind it runs once
+# (bench/latency/latency_reference.cpp, one process serving the whole run),
+# so that key and reference alternate and see the same load; each round's
+# ratio is taken within the round. The first key of each kind in a window is
+# reported apart from the steady ones that follow it. Last, the peak memory
+# (VmHWM) of the window after a 96-megapixel photo was opened and turned
+# four times.
 #
 #   bench/latency.sh [RUNS]
 set -euo pipefail
@@ -43,6 +47,16 @@ for mp in 24 96; do
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# The reference program, serving one request a line for the whole run.
+coproc REFERENCE_SERVER { "$REFERENCE" serve; }
+# reference WORK FILE: prints "ELAPSED PROCESSOR" of one run of WORK's reference on this page.
+reference() {
+  echo "$1 $2 $PAGE_W $PAGE_H" >&"${REFERENCE_SERVER[1]}"
+  local answer
+  read -r answer <&"${REFERENCE_SERVER[0]}"
+  echo "$answer"
+}
 
 # The page area of the maximised window, measured while it is still empty.
 start_window() {
@@ -80,67 +94,92 @@ timed_menu_entry() {
   probe "$2"
 }
 
-declare -A TIMES PROCESSOR WAITING
-# record KEY "ELAPSED PROCESSOR WAITING"
+declare -A TIMES PROCESSOR WAITING REF_TIMES REF_PROCESSOR
+LOADS=()
+# record KEY FILE "ELAPSED PROCESSOR WAITING": the key's figures, then its
+# reference's, measured right after it.
 record() {
-  local elapsed processor waiting
-  read -r elapsed processor waiting <<<"$2"
+  local elapsed processor waiting ref_elapsed ref_processor
+  read -r elapsed processor waiting <<<"$3"
+  read -r ref_elapsed ref_processor <<<"$(reference "${1%-*}" "$2")"
   TIMES[$1]+="$elapsed "
   PROCESSOR[$1]+="$processor "
   WAITING[$1]+="$waiting "
-  note "$1: $elapsed ms ($processor ms on a processor, $waiting ms waiting for one)"
+  REF_TIMES[$1]+="$ref_elapsed "
+  REF_PROCESSOR[$1]+="$ref_processor "
+  LOADS+=("$(cut -d' ' -f1 /proc/loadavg)")
+  note "$1: $elapsed ms ($processor ms on a processor, $waiting ms waiting for one); reference $ref_elapsed ms ($ref_processor)"
 }
 
 # 24 MP: Open (the two pictures in turn), くっきり from the 処理前 page, 右回転.
 start_window
 for ((run = 0; run < RUNS; run++)); do
-  record open-24 "$(timed_open "$PICTURES/photo-24mp-$((run % 2)).jpg")"
-  record make-24 "$(timed_menu_entry alt+m r)"
-  record turn-24 "$(timed_menu_entry alt+e r)"
+  photo=$PICTURES/photo-24mp-$((run % 2)).jpg
+  record open-24 "$photo" "$(timed_open "$photo")"
+  record make-24 "$photo" "$(timed_menu_entry alt+m r)"
+  record turn-24 "$photo" "$(timed_menu_entry alt+e r)"
 done
-declare -A PAGES
-PAGES[24]="$PAGE_W $PAGE_H"
 quit_with_alt_f4
 
 # 96 MP in a fresh window: the peak memory once a photo has been opened and
 # turned four times, then Open and one turn for the other runs.
 start_window
-record open-96 "$(timed_open "$PICTURES/photo-96mp-0.jpg")"
-for _ in 1 2 3 4; do record turn-96 "$(timed_menu_entry alt+e r)"; done
+photo=$PICTURES/photo-96mp-0.jpg
+record open-96 "$photo" "$(timed_open "$photo")"
+for _ in 1 2 3 4; do record turn-96 "$photo" "$(timed_menu_entry alt+e r)"; done
 PEAK_KB=$(awk '/^VmHWM:/ { print $2 }' "/proc/$GAZOU_PID/status")
 for ((run = 1; run < RUNS; run++)); do
-  record open-96 "$(timed_open "$PICTURES/photo-96mp-$((run % 2)).jpg")"
-  record turn-96 "$(timed_menu_entry alt+e r)"
+  photo=$PICTURES/photo-96mp-$((run % 2)).jpg
+  record open-96 "$photo" "$(timed_open "$photo")"
+  record turn-96 "$photo" "$(timed_menu_entry alt+e r)"
 done
-PAGES[96]="$PAGE_W $PAGE_H"
 quit_with_alt_f4
+eval "exec ${REFERENCE_SERVER[1]}>&-"
+wait "$REFERENCE_SERVER_PID"
 
-# The reference figures, on the same machine in the same run.
-declare -A REFERENCES REFERENCE_PROCESSOR
-for mp in 24 96; do
-  read -r page_w page_h <<<"${PAGES[$mp]}"
-  while read -r work elapsed processor; do
-    REFERENCES[$work-$mp]=$elapsed
-    REFERENCE_PROCESSOR[$work-$mp]=$processor
-  done < <("$REFERENCE" measure "$PICTURES/photo-${mp}mp-0.jpg" "$page_w" "$page_h" "$RUNS")
-done
-
+words() { tr ' ' '\n' <<<"$1" | grep .; }
+first_of() { words "$1" | head -n 1; }
+# The steady keys: all but the first of each kind in a window.
+steady_of() { words "$1" | tail -n +2; }
+# ratios A B: the ratio of each round, A's word over B's, one a line.
+ratios() { paste -d' ' <(words "$1") <(words "$2") | awk '{ printf "%.2f\n", $1 / $2 }'; }
+range_of() { sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%s - %s", low, high }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-median_of() { tr ' ' '\n' <<<"$1" | grep . | median; }
 
-declare -A GOALS=([open]=1.3 [turn]=1.5 [make]=1.3)
+declare -A GOALS=([open]=1.3 [turn]=1.5 [make]=1.2)
 echo
-echo "Load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Load average (1 min) at each key: $(printf '%s\n' "${LOADS[@]}" | range_of), median $(printf '%s\n' "${LOADS[@]}" | median)"
 echo
-echo "| work | size | elapsed, each run (ms) | median | reference | ratio | processor time: median | reference | ratio | waiting for a processor: median | goal |"
-echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
+echo "Steady keys (all but the first of each kind in a window), elapsed time in ms; the key over its reference"
+echo "within each round, median and range; then the same for the main thread's processor time:"
+echo
+echo "| work | size | rounds | key: each round | key: median | reference: median | key / reference: median (range) | goal | processor: key / reference, median (range) | waiting for a processor: median |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
 for key in open-24 turn-24 make-24 open-96 turn-96; do
   work=${key%-*} mp=${key#*-}
-  elapsed=$(median_of "${TIMES[$key]}")
-  processor=$(median_of "${PROCESSOR[$key]}")
-  echo "| $work | $mp MP | ${TIMES[$key]% } | $elapsed | ${REFERENCES[$key]} | $(ratio "$elapsed" "${REFERENCES[$key]}") |" \
-    "$processor | ${REFERENCE_PROCESSOR[$key]} | $(ratio "$processor" "${REFERENCE_PROCESSOR[$key]}") |" \
-    "$(median_of "${WAITING[$key]}") | <= ${GOALS[$work]} |"
+  keys=$(steady_of "${TIMES[$key]}" | xargs)
+  refs=$(steady_of "${REF_TIMES[$key]}" | xargs)
+  key_processor=$(steady_of "${PROCESSOR[$key]}" | xargs)
+  ref_processor=$(steady_of "${REF_PROCESSOR[$key]}" | xargs)
+  echo "| $work | $mp MP | $(words "$keys" | wc -l) | $keys | $(words "$keys" | median) | $(words "$refs" | median) |" \
+    "$(ratios "$keys" "$refs" | median) ($(ratios "$keys" "$refs" | range_of)) | <= ${GOALS[$work]} |" \
+    "$(ratios "$key_processor" "$ref_processor" | median) ($(ratios "$key_processor" "$ref_processor" | range_of)) |" \
+    "$(steady_of "${WAITING[$key]}" | median) |"
+done
+echo
+echo "First keys of a window against the steady ones of the same window (goal: at most 1.3), elapsed and processor time in ms:"
+echo
+echo "| work | size | first | steady median | first / steady | first: processor | steady: processor median | first / steady, processor | first: its reference | first / its reference |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
+for key in open-24 turn-24 make-24 open-96 turn-96; do
+  work=${key%-*} mp=${key#*-}
+  first=$(first_of "${TIMES[$key]}")
+  steady=$(steady_of "${TIMES[$key]}" | median)
+  first_processor=$(first_of "${PROCESSOR[$key]}")
+  steady_processor=$(steady_of "${PROCESSOR[$key]}" | median)
+  first_reference=$(first_of "${REF_TIMES[$key]}")
+  echo "| $work | $mp MP | $first | $steady | $(ratio "$first" "$steady") | $first_processor | $steady_processor |" \
+    "$(ratio "$first_processor" "$steady_processor") | $first_reference | $(ratio "$first" "$first_reference") |"
 done
 pixel_bytes=$((12000 * 8000 * 4))
 awk -v peak="$PEAK_KB" -v pixels="$pixel_bytes" 'BEGIN {

@@ -3,13 +3,19 @@
 //   latency_reference picture WIDTH HEIGHT MIRRORED FILE
 //       writes a camera-like JPEG (quality 90), mirrored left to right when
 //       MIRRORED is 1, so that two files of one size show different pictures;
-//   latency_reference measure FILE PAGE_WIDTH PAGE_HEIGHT RUNS
-//       prints the medians, in milliseconds, of the elapsed and the processor
-//       time of the least work behind each timed key of the script, for a
-//       page of the given size:
+//   latency_reference serve
+//       reads lines "WORK FILE PAGE_WIDTH PAGE_HEIGHT" from standard input
+//       and answers each with one line, "ELAPSED PROCESSOR" in milliseconds:
+//       one run of the least work behind the timed key WORK of the script,
+//       for a page of the given size, right after the key it is compared
+//       with. The buffers of a file and page are prepared (and their pages
+//       touched) untimed at its first line and reused after, as the window
+//       reuses its memory:
 //         open  libjpeg-turbo into a reused buffer + the fit to the page
 //         turn  cv::rotate into a reused buffer + the fit of the turned picture
-//         make  the fit of the picture to its result size + Rigid at that size
+//         make  what the window's Make does: the copy of the picture as the
+//               page shows it (the window copies its page's kept shrink) into
+//               the result + Rigid at that size
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -17,7 +23,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -38,23 +49,15 @@ double ThreadMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Prints the medians of the elapsed time and of the processor time of work.
-void PrintMedians(const char* name, int runs, const std::function<void()>& work) {
-    std::vector<double> elapsed;
-    std::vector<double> processor;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const double startProcessor = ThreadMilliseconds();
-        work();
-        processor.push_back(ThreadMilliseconds() - startProcessor);
-        elapsed.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::printf("%s %.1f %.1f\n", name, Median(elapsed), Median(processor));
+// Prints the elapsed time and the processor time of one run of work.
+void PrintOnce(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    const double startProcessor = ThreadMilliseconds();
+    work();
+    const double processor = ThreadMilliseconds() - startProcessor;
+    const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.1f %.1f\n", elapsed, processor);
+    std::fflush(stdout);
 }
 
 void Mirror(TBitmap32& picture) {
@@ -80,41 +83,68 @@ void Fit(const TBitmap32& picture, TBitmap32& fitted) {
                 fitted.Rows(), {0, 0, fitted.Width, fitted.Height});
 }
 
-int Measure(const std::string& file, int32_t pageWidth, int32_t pageHeight, int runs) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(file);
-    TBitmap32 picture;
-    DecodeJpeg(bytes, picture);
-    const TRect page{0, 0, pageWidth, pageHeight};
-    const TRect shown = FitRect(page, {0, 0, picture.Width, picture.Height});
-    const TRect turnedShown = FitRect(page, {0, 0, picture.Height, picture.Width});
+// The reference work of one file on one page, its buffers prepared once.
+class TReferenceWork {
+public:
+    TReferenceWork(const std::string& file, int32_t pageWidth, int32_t pageHeight) : Bytes(ReadWholeFile(file)) {
+        DecodeJpeg(Bytes, Picture);
+        const TRect page{0, 0, pageWidth, pageHeight};
+        const TRect shown = FitRect(page, {0, 0, Picture.Width, Picture.Height});
+        const TRect turnedShown = FitRect(page, {0, 0, Picture.Height, Picture.Width});
+        PrepareBuffer(Decoded, Picture.Width, Picture.Height);
+        PrepareBuffer(Fitted, shown.Width(), shown.Height());
+        PrepareBuffer(Turned, Picture.Height, Picture.Width);
+        PrepareBuffer(TurnedFitted, turnedShown.Width(), turnedShown.Height());
+        PrepareBuffer(Shown, shown.Width(), shown.Height());
+        Fit(Picture, Shown);
+        PrepareBuffer(Result, shown.Width(), shown.Height());
+    }
 
-    TBitmap32 decoded;
-    TBitmap32 fitted;
-    PrepareBuffer(decoded, picture.Width, picture.Height);
-    PrepareBuffer(fitted, shown.Width(), shown.Height());
-    PrintMedians("open", runs, [&] {
-        DecodeWithLibjpeg(bytes, decoded.Bits);
-        Fit(decoded, fitted);
-    });
+    void Open() {
+        DecodeWithLibjpeg(Bytes, Decoded.Bits);
+        Fit(Decoded, Fitted);
+    }
+    void Turn() {
+        cv::Mat turned = WrapPixels(Turned);
+        cv::rotate(WrapPixels(Picture), turned, cv::ROTATE_90_CLOCKWISE);
+        Fit(Turned, TurnedFitted);
+    }
+    void Make() {
+        std::memcpy(Result.Bits, Shown.Bits, static_cast<size_t>(Result.Width) * Result.Height * 4);
+        ApplyRigid(Result, kNoWindow);
+    }
 
-    TBitmap32 turned;
-    TBitmap32 turnedFitted;
-    PrepareBuffer(turned, picture.Height, picture.Width);
-    PrepareBuffer(turnedFitted, turnedShown.Width(), turnedShown.Height());
+private:
+    const std::vector<uint8_t> Bytes;
+    TBitmap32 Picture, Decoded, Fitted, Turned, TurnedFitted, Shown, Result;
+};
+
+int Serve() {
     cv::setNumThreads(1);
-    const cv::Mat pixels = WrapPixels(picture);
-    cv::Mat turnedPixels = WrapPixels(turned);
-    PrintMedians("turn", runs, [&] {
-        cv::rotate(pixels, turnedPixels, cv::ROTATE_90_CLOCKWISE);
-        Fit(turned, turnedFitted);
-    });
-
-    TBitmap32 result;
-    PrepareBuffer(result, shown.Width(), shown.Height());
-    PrintMedians("make", runs, [&] {
-        Fit(picture, result);
-        ApplyRigid(result, kNoWindow);
-    });
+    std::map<std::tuple<std::string, int32_t, int32_t>, std::unique_ptr<TReferenceWork>> works;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string work, file;
+        int32_t pageWidth = 0, pageHeight = 0;
+        if (!(words >> work >> file >> pageWidth >> pageHeight)) {
+            std::fprintf(stderr, "not a request: %s\n", line.c_str());
+            return 2;
+        }
+        auto& prepared = works[{file, pageWidth, pageHeight}];
+        if (!prepared) prepared = std::make_unique<TReferenceWork>(file, pageWidth, pageHeight);
+        TReferenceWork& reference = *prepared;
+        if (work == "open") {
+            PrintOnce([&] { reference.Open(); });
+        } else if (work == "turn") {
+            PrintOnce([&] { reference.Turn(); });
+        } else if (work == "make") {
+            PrintOnce([&] { reference.Make(); });
+        } else {
+            std::fprintf(stderr, "no such work: %s\n", work.c_str());
+            return 2;
+        }
+    }
     return 0;
 }
 
@@ -126,12 +156,10 @@ int main(int argc, char** argv) {
     if (args.size() == 5 && args[0] == "picture")
         return gazou::bench::WritePicture(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()), args[3] == "1",
                                           args[4]);
-    if (args.size() == 5 && args[0] == "measure")
-        return gazou::bench::Measure(args[1], std::atoi(args[2].c_str()), std::atoi(args[3].c_str()),
-                                     std::atoi(args[4].c_str()));
+    if (args.size() == 1 && args[0] == "serve") return gazou::bench::Serve();
     std::fprintf(stderr,
                  "usage: %s picture WIDTH HEIGHT MIRRORED FILE\n"
-                 "       %s measure FILE PAGE_WIDTH PAGE_HEIGHT RUNS\n",
+                 "       %s serve   (lines WORK FILE PAGE_WIDTH PAGE_HEIGHT on standard input)\n",
                  argv[0], argv[0]);
     return 2;
 }

@@ -1,17 +1,19 @@
 // Times a key press to the changed picture on an X screen. The key goes in
 // through XTest; the probe then reads a set of screen lines across the area to
 // watch, every two milliseconds, until they have changed and then neither
-// they nor the processor time of the program's main thread have moved for a
-// while: the program is idle and its picture final. The figure is the time
+// they nor the processor time of the program's threads have moved for a
+// while: the program is idle and its picture final (work that runs beside
+// the event loop, such as an Open, shows its dialog only after a while). The figure is the time
 // from the key to the first reading that already showed the final state.
 //
 //   screen_probe PID KEY X Y WIDTH HEIGHT
 //
 // PID is the program's process, KEY an X key name such as Return or r, and
-// the rest the screen area to watch. Prints the milliseconds, then how many of
-// them the program's main thread spent on a processor (which other work on a
-// shared machine does not stretch) and how many it waited for one while ready
-// to run; exits with 1 when the screen has not settled within the time limit.
+// the rest the screen area to watch. Prints the milliseconds, then how many
+// milliseconds the program's threads together spent on a processor in them
+// (which other work on a shared machine does not stretch) and how many they
+// waited for one while ready to run; exits with 1 when the screen has not
+// settled within the time limit.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -21,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,7 +35,7 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr int kLines = 12;
-// Lines unchanged and the main thread without work this long: the picture is final.
+// Lines unchanged and the program without work this long: the picture is final.
 constexpr auto kSettle = std::chrono::milliseconds(400);
 constexpr auto kLimit = std::chrono::seconds(30);
 
@@ -63,22 +67,50 @@ uint64_t ReadLines(Display* display, Window root, int x, int y, int width, int h
     return hash;
 }
 
-// The time the program's main thread has spent so far on a processor and
-// waiting for one while ready to run, in nanoseconds; -1 when unknown.
-struct TSchedule {
-    long long Running = -1;
-    long long Waiting = -1;
-};
+// The time the program's threads have spent on a processor and waiting for
+// one while ready to run, in nanoseconds, since the first sample. Each
+// sample adds what every thread alive at it has used since the sample
+// before, so the time of a thread that ends (the one an Open decodes on)
+// stays counted, but for its last moments between two samples.
+class TProcessSchedule {
+public:
+    explicit TProcessSchedule(long pid) : Tasks("/proc/" + std::to_string(pid) + "/task") {}
 
-TSchedule MainThreadSchedule(long pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file) return {};
-    TSchedule schedule;
-    if (std::fscanf(file, "%lld %lld", &schedule.Running, &schedule.Waiting) != 2) schedule = {};
-    std::fclose(file);
-    return schedule;
-}
+    // False when the process is gone.
+    bool Sample() {
+        std::error_code error;
+        std::filesystem::directory_iterator tasks(Tasks, error);
+        if (error) return false;
+        for (const auto& task : tasks) {
+            std::FILE* file = std::fopen((task.path() / "schedstat").c_str(), "r");
+            if (!file) continue;
+            long long running = 0;
+            long long waiting = 0;
+            if (std::fscanf(file, "%lld %lld", &running, &waiting) == 2) {
+                const auto [last, isNew] = Last.try_emplace(task.path().filename().string(), running, waiting);
+                if (!isNew) {
+                    Running += running - last->second.first;
+                    Waiting += waiting - last->second.second;
+                    last->second = {running, waiting};
+                } else if (Sampled) {
+                    Running += running;
+                    Waiting += waiting;
+                }
+            }
+            std::fclose(file);
+        }
+        Sampled = true;
+        return true;
+    }
+
+    long long Running = 0;
+    long long Waiting = 0;
+
+private:
+    const std::filesystem::path Tasks;
+    std::map<std::string, std::pair<long long, long long>> Last;
+    bool Sampled = false;
+};
 
 }  // namespace
 
@@ -88,7 +120,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const long pid = std::strtol(argv[1], nullptr, 10);
-    if (MainThreadSchedule(pid).Running < 0) {
+    TProcessSchedule schedule(pid);
+    if (!schedule.Sample()) {
         std::fprintf(stderr, "no process %s\n", argv[1]);
         return 2;
     }
@@ -117,23 +150,28 @@ int main(int argc, char** argv) {
 
     uint64_t current = before;
     TClock::time_point currentSince = pressed;
-    const TSchedule atPress = MainThreadSchedule(pid);
-    TSchedule atCurrent = atPress;
+    schedule.Sample();
+    const long long runningAtPress = schedule.Running;
+    const long long waitingAtPress = schedule.Waiting;
+    long long runningAtCurrent = runningAtPress;
+    long long waitingAtCurrent = waitingAtPress;
     bool changed = false;
-    // The main thread counts as idle once it has used less than kIdleWork
-    // since busySince.
+    // The program counts as idle once it has used less than kIdleWork since
+    // busySince. A thread that ends takes its time with it; the figure then
+    // drops, which counts as no work.
     constexpr long long kIdleWork = 2'000'000;
-    long long busy = atPress.Running;
+    long long busy = runningAtPress;
     TClock::time_point busySince = pressed;
     while (true) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const TClock::time_point now = TClock::now();
         const uint64_t lines = ReadLines(display.get(), root, x, y, width, height);
-        const TSchedule schedule = MainThreadSchedule(pid);
+        schedule.Sample();
         if (lines != current) {
             current = lines;
             currentSince = now;
-            atCurrent = schedule;
+            runningAtCurrent = schedule.Running;
+            waitingAtCurrent = schedule.Waiting;
             changed = true;
         }
         if (schedule.Running - busy >= kIdleWork) {
@@ -148,7 +186,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%.1f %.1f %.1f\n", Milliseconds(currentSince - pressed),
-                static_cast<double>(atCurrent.Running - atPress.Running) / 1e6,
-                static_cast<double>(atCurrent.Waiting - atPress.Waiting) / 1e6);
+                static_cast<double>(runningAtCurrent - runningAtPress) / 1e6,
+                static_cast<double>(waitingAtCurrent - waitingAtPress) / 1e6);
     return 0;
 }

@@ -7,12 +7,17 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/ui/Application.h"
+#include "bitmap/MemoryWarmer.h"
+#include "bitmap/PixelMemory.h"
 #include "document/ui/BusyCursor.h"
 #include "document/ui/PlatformClipboard.h"
+#include "processing/ui/ArrivalWatch.h"
 #include "processing/ui/CancelDlg.h"
 #include "processing/ui/WorkDialog.h"
+#include "result/MakeResult.h"
 #include "view/ui/Shape.h"
 #include "view/ui/PaintBox.h"
 
@@ -20,6 +25,10 @@ namespace gazou {
 namespace {
 
 const QStringList kFilterDescriptions{QStringLiteral("JPEG Files (*.jpg, *jpeg)"), QStringLiteral("All Files (*.*)")};
+// A window that has painted nothing for this long counts as idle: a person
+// takes longer than that between two keys, and the key's own work is done.
+constexpr int kIdleAfterPaintMs = 250;
+
 const QStringList kFilterPatterns{QStringLiteral("*.jpg;*.jpeg"), QStringLiteral("*.*")};
 
 QWidget* PageWithPaintBox(QTabWidget* pageControl, const char* pageName, TPaintBox*& paintBox,
@@ -55,6 +64,14 @@ TForm1::TForm1() {
     Clipboard = MakeClipboardSource();
     FormCreate();
     CancelDlg = new TCancelDlg(this);
+    auto watch = std::make_unique<TArrivalWatch>(DisplayConnectionDescriptor());
+    if (watch->Valid()) DisplayWatch = std::move(watch);
+    MemoryWarmer = std::make_unique<TMemoryWarmer>(PixelPool());
+    IdleTimer = new QTimer(this);
+    IdleTimer->setSingleShot(true);
+    IdleTimer->setInterval(kIdleAfterPaintMs);
+    connect(IdleTimer, &QTimer::timeout, this, &TForm1::WarmMemory);
+    WarmMemoryWhenIdle();
 }
 
 TForm1::~TForm1() { FormDestroy(); }
@@ -204,6 +221,21 @@ bool TForm1::RunLongWork(const std::function<void(TWorkProgress&)>& work) {
         ~TWorkEnd() { Running = false; }
     } end{LongWorkRunning};
     return RunWithProgressDialog(this, work);
+}
+
+void TForm1::WarmMemoryWhenIdle() { IdleTimer->start(); }
+
+void TForm1::WarmMemory() {
+    // Work beside the event loop and a processing run paint through dialogs
+    // of their own: the window is not idle yet.
+    if (LongWorkRunning || CancelDlg->isVisible()) {
+        WarmMemoryWhenIdle();
+        return;
+    }
+    // Both pages have the size of the page in front, where a Make lays out its page.
+    const TPaintBox* page = PageControl1->currentWidget() == TabSheetDst ? PaintBoxDst : PaintBoxSrc;
+    const TRect box = page->DeviceClientRect();
+    MemoryWarmer->Want(MemoryForNextKeys(*SrcBitmap, TSize{box.Width(), box.Height()}));
 }
 
 }  // namespace gazou

@@ -17,6 +17,7 @@
 #include "bitmap/WorkProgress.h"
 #include "document/core/Rotation.h"
 #include "processing/core/Effects.h"
+#include "processing/ui/RowEventGate.h"
 #include "view/core/CutOutRect.h"
 #include "view/core/FramedPicture.h"
 #include "result/PictureSteps.h"
@@ -27,12 +28,15 @@ class QDropEvent;
 class QStatusBar;
 class QTabWidget;
 class QMenu;
+class QTimer;
 
 namespace gazou {
 
 class TPaintBox;
 class TShape;
 class TCancelDlg;
+class TArrivalWatch;
+class TMemoryWarmer;
 class TRepaintHold;
 class TClipboardSource;
 
@@ -156,6 +160,9 @@ private:
     bool AfterRow(int32_t y);
     // The same after row y of a picture height rows high.
     bool AfterRowOf(int32_t y, int32_t height);
+    // Whether the event loop must run after this row: always without a watch
+    // of the display connection (on other platforms), else as RowEvents says.
+    bool RowEventsDue();
     int ProcessingResult() const;
 
     // View menu and page switching.
@@ -182,6 +189,10 @@ private:
     // user cancelled it. Only reads the document state meanwhile: the
     // command applies the outcome once it is back.
     bool RunLongWork(const std::function<void(TWorkProgress&)>& work);
+    // Every paint of a page restarts the wait for an idle window; once it is
+    // idle, the memory its next keys need is prepared beside it.
+    void WarmMemoryWhenIdle();
+    void WarmMemory();
 
     // Document state.
     std::unique_ptr<TBitmap32> SrcBitmap;
@@ -217,6 +228,12 @@ private:
     TPaintBox* PaintBoxDst = nullptr;
     TShape* Shape_CutOut = nullptr;
     TCancelDlg* CancelDlg = nullptr;
+    // Input arriving from the display, watched so that a run's rows skip the
+    // event loop when nothing is pending.
+    std::unique_ptr<TArrivalWatch> DisplayWatch;
+    TRowEventGate RowEvents;
+    std::unique_ptr<TMemoryWarmer> MemoryWarmer;
+    QTimer* IdleTimer = nullptr;
 
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;

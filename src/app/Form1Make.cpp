@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "app/Form1.h"
+#include "processing/ui/ArrivalWatch.h"
 #include "processing/ui/CancelDlg.h"
 #include "result/MakeResult.h"
 #include "view/ui/KeptStretch.h"
@@ -128,10 +129,14 @@ bool TForm1::AfterRowOf(int32_t y, int32_t height) {
     // hold back events posted before it until something new is posted, so
     // those are delivered explicitly: the dialog's first paint, for one.
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    if (RowEventsDue()) QCoreApplication::processEvents();
     if (ProcessingResult() == prCancelled) return false;
     CancelDlg->SetProgress(static_cast<double>(y) / height);
     return true;
+}
+
+bool TForm1::RowEventsDue() {
+    return !DisplayWatch || RowEvents.MustRun(TArrivalWatch::Now(), DisplayWatch->LastArrival());
 }
 
 }  // namespace gazou

@@ -9,6 +9,7 @@ namespace gazou {
 // scaled screen shows them at its own resolution.
 
 void TForm1::PaintBoxSrcPaint() {
+    WarmMemoryWhenIdle();
     TDrawingSurface& canvas = PaintBoxSrc->Canvas();
     const TRect client = PaintBoxSrc->DeviceClientRect();
     canvas.FillRect(client, ColorDialog_BkgColor.Color);
@@ -23,6 +24,7 @@ void TForm1::PaintBoxSrcPaint() {
 }
 
 void TForm1::PaintBoxDstPaint() {
+    WarmMemoryWhenIdle();
     TDrawingSurface& canvas = PaintBoxDst->Canvas();
     const TRect client = PaintBoxDst->DeviceClientRect();
     canvas.FillRect(client, ColorDialog_BkgColor.Color);

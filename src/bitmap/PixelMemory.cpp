@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace gazou {
 
@@ -25,35 +26,82 @@ bool IsLarge(size_t bytes) { return bytes >= TPixelPool::kLargeBlock; }
 TLargeBlockSource SystemLargeBlocks() { return {MapHugePageBlock, UnmapHugePageBlock}; }
 
 TPixelPool::~TPixelPool() {
-    for (const TPixelBlock& spare : Spares) Source.Unmap(spare.Bytes, spare.Capacity);
+    for (TPixelBlock& spare : Spares) GiveBack(spare);
+    GiveBack(Prepared);
+}
+
+size_t TPixelPool::CapacityFor(size_t bytes) { return (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock; }
+
+bool TPixelPool::Serves(const TPixelBlock& block, size_t capacity) {
+    return block.Bytes && block.Capacity >= capacity && capacity > block.Capacity / 2;
+}
+
+bool TPixelPool::KeptBlockServes(size_t capacity) const {
+    return Serves(Prepared, capacity) ||
+           std::any_of(Spares.begin(), Spares.end(), [capacity](const TPixelBlock& spare) { return Serves(spare, capacity); });
+}
+
+void TPixelPool::GiveBack(TPixelBlock& block) {
+    if (block.Bytes) Source.Unmap(block.Bytes, block.Capacity);
+    block = {};
 }
 
 TPixelBlock TPixelPool::Acquire(size_t bytes) {
     if (bytes == 0) return {};
     if (!IsLarge(bytes)) return {static_cast<uint8_t*>(std::malloc(bytes)), bytes};
     if (bytes > SIZE_MAX - kLargeBlock) return {};
-    const size_t capacity = (bytes + kLargeBlock - 1) / kLargeBlock * kLargeBlock;
+    const size_t capacity = CapacityFor(bytes);
     {
         std::lock_guard lock(Guard);
-        const auto serves = [capacity](const TPixelBlock& spare) {
-            return spare.Capacity >= capacity && capacity > spare.Capacity / 2;
-        };
         auto best = Spares.end();
         for (auto spare = Spares.begin(); spare != Spares.end(); ++spare)
-            if (serves(*spare) && (best == Spares.end() || spare->Capacity < best->Capacity)) best = spare;
+            if (Serves(*spare, capacity) && (best == Spares.end() || spare->Capacity < best->Capacity)) best = spare;
         if (best != Spares.end()) {
             const TPixelBlock served = *best;
             Spares.erase(best);
             return served;
         }
-        std::erase_if(Spares, [this, capacity](const TPixelBlock& spare) {
+        if (Serves(Prepared, capacity)) return std::exchange(Prepared, TPixelBlock{});
+        std::erase_if(Spares, [this, capacity](TPixelBlock& spare) {
             if (spare.Capacity >= capacity) return false;
-            Source.Unmap(spare.Bytes, spare.Capacity);
+            GiveBack(spare);
             return true;
         });
+        if (Prepared.Bytes && Prepared.Capacity < capacity) GiveBack(Prepared);
     }
     uint8_t* mapped = Source.Map(capacity);
     return mapped ? TPixelBlock{mapped, capacity} : TPixelBlock{};
+}
+
+void TPixelPool::Prepare(size_t bytes, std::stop_token stop) {
+    if (!IsLarge(bytes) || bytes > kMaxPrepared) return;
+    const size_t capacity = CapacityFor(bytes);
+    {
+        std::lock_guard lock(Guard);
+        if (KeptBlockServes(capacity)) return;
+    }
+    TPixelBlock block{Source.Map(capacity), capacity};
+    if (!block.Bytes) return;
+    // One write per 4 KiB page backs the whole block, with 2 MiB pages where
+    // the system gives them; the content stays undefined, as Acquire promises.
+    constexpr size_t kPage = 4096;
+    for (size_t offset = 0; offset < capacity; offset += kPage) {
+        if (offset % kLargeBlock == 0 && stop.stop_requested()) {
+            GiveBack(block);
+            return;
+        }
+        block.Bytes[offset] = 0;
+    }
+    std::lock_guard lock(Guard);
+    // A key may have released a block that serves meanwhile.
+    if (KeptBlockServes(capacity)) {
+        GiveBack(block);
+    } else if (Spares.size() < SparesKept && capacity <= kMaxSpare) {
+        Spares.push_back(block);
+    } else {
+        GiveBack(Prepared);
+        Prepared = block;
+    }
 }
 
 void TPixelPool::Release(TPixelBlock block) {
@@ -74,10 +122,10 @@ void TPixelPool::Release(TPixelBlock block) {
     const auto smallest = std::min_element(Spares.begin(), Spares.end(),
                                            [](const TPixelBlock& a, const TPixelBlock& b) { return a.Capacity < b.Capacity; });
     if (smallest == Spares.end() || smallest->Capacity >= block.Capacity) {
-        Source.Unmap(block.Bytes, block.Capacity);
+        GiveBack(block);
         return;
     }
-    Source.Unmap(smallest->Bytes, smallest->Capacity);
+    GiveBack(*smallest);
     *smallest = block;
 }
 
@@ -89,7 +137,7 @@ void TPixelPool::KeepSpares(size_t count) {
     std::sort(Spares.begin(), Spares.end(),
               [](const TPixelBlock& a, const TPixelBlock& b) { return a.Capacity > b.Capacity; });
     while (Spares.size() > count) {
-        Source.Unmap(Spares.back().Bytes, Spares.back().Capacity);
+        GiveBack(Spares.back());
         Spares.pop_back();
     }
 }
@@ -99,6 +147,19 @@ size_t TPixelPool::SpareCapacity() const {
     size_t capacity = 0;
     for (const TPixelBlock& spare : Spares) capacity += spare.Capacity;
     return capacity;
+}
+
+size_t TPixelPool::PreparedCapacity() const {
+    std::lock_guard lock(Guard);
+    return Prepared.Bytes ? Prepared.Capacity : 0;
+}
+
+std::vector<size_t> BlocksWorthPreparing(size_t pictureBytes, size_t resultBytes) {
+    std::vector<size_t> blocks;
+    const size_t nextPicture = pictureBytes == 0 ? TPixelPool::kMaxSpare : pictureBytes;
+    if (IsLarge(nextPicture) && nextPicture <= TPixelPool::kMaxSpare) blocks.push_back(nextPicture);
+    if (IsLarge(resultBytes) && resultBytes <= TPixelPool::kMaxPrepared) blocks.push_back(resultBytes);
+    return blocks;
 }
 
 TPixelPool& PixelPool() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 namespace gazou {
@@ -48,6 +49,14 @@ TLargeBlockSource SystemLargeBlocks();
 //   at most the pictures in use and as many blocks that pictures have
 //   released as it keeps spares.
 //
+// Prepare maps a block ahead of the request that will need it and touches
+// every page, so that the request finds memory already backed: it runs on an
+// idle thread (TMemoryWarmer), never on the way of a key. A prepared block
+// fills a spare's place when one is free, else a place of its own; it is
+// handed out by the same rule as the spares, and a request that none of them
+// serves gives back those smaller than it before mapping, so none adds to a
+// key's peak.
+//
 // Safe to use from several threads.
 class TPixelPool {
 public:
@@ -55,6 +64,9 @@ public:
     // The largest spare: the pixels of a 24-megapixel photo (6000 x 4000,
     // 91.6 MiB) with room to spare, so camera photos keep theirs.
     static constexpr size_t kMaxSpare = size_t{96} << 20;
+    // The largest prepared block: a result the size of a whole 7680 x 4320
+    // screen (126.6 MiB), the largest page a result is made for.
+    static constexpr size_t kMaxPrepared = size_t{128} << 20;
 
     explicit TPixelPool(TLargeBlockSource source = SystemLargeBlocks()) : Source(source) {
         Spares.reserve(SparesKept);
@@ -75,16 +87,42 @@ public:
     // are given back, the smallest first.
     void KeepSpares(size_t count);
 
-    // The capacity of the spares together, 0 when there are none; for the
-    // tests, which check what the pool keeps.
+    // Makes sure a later Acquire(bytes) is served from a kept block with
+    // every page touched, unless bytes is small or above kMaxPrepared, or the
+    // memory is refused. A kept block that would serve it already does;
+    // otherwise one is mapped and touched outside the lock, a page at a time,
+    // and abandoned when stop is requested. Takes as long as touching the
+    // block takes: call it on an idle thread.
+    void Prepare(size_t bytes, std::stop_token stop = {});
+
+    // The capacity of the spares together and of the prepared block, 0 when
+    // there are none; for the tests, which check what the pool keeps.
     size_t SpareCapacity() const;
+    size_t PreparedCapacity() const;
 
 private:
+    static size_t CapacityFor(size_t bytes);
+    // Whether a request of capacity bytes is served from block.
+    static bool Serves(const TPixelBlock& block, size_t capacity);
+    // Whether a spare or the prepared block serves; called under Guard.
+    bool KeptBlockServes(size_t capacity) const;
+    void GiveBack(TPixelBlock& block);
+
     const TLargeBlockSource Source;
     mutable std::mutex Guard;
     size_t SparesKept = 1;
     std::vector<TPixelBlock> Spares;
+    TPixelBlock Prepared;
 };
+
+// The blocks worth preparing while the window is idle, in this order: one
+// for the next picture of pictureBytes (the next quarter turn writes one; an
+// Open of a photo of the same kind decodes into one), unless a spare would
+// not be kept for it, and the result of resultBytes that the next Make
+// makes. pictureBytes 0 means no picture yet: then the block is one for the
+// first Open of a photo, the largest spare. Sizes below a large block are
+// left out.
+std::vector<size_t> BlocksWorthPreparing(size_t pictureBytes, size_t resultBytes);
 
 // The pool of every TBitmap32.
 TPixelPool& PixelPool();

@@ -2,6 +2,7 @@
 
 #include "bitmap/BitmapError.h"
 #include "bitmap/PixelLimit.h"
+#include "bitmap/PixelMemory.h"
 #include "document/core/HalfTurn.h"
 #include "document/core/Rotation.h"
 #include "processing/core/OutputSize.h"
@@ -24,6 +25,15 @@ TRect ResultSourceRect(const TBitmap32& picture, const std::optional<TCutOutRect
 
 TSize ResultSize(const TRect& source, const std::optional<TSize>& fit) {
     return fit ? OutputSize(fit->Width, fit->Height, source) : TSize{source.Width(), source.Height()};
+}
+
+std::vector<size_t> MemoryForNextKeys(const TBitmap32& picture, TSize page) {
+    const auto bytes = [](int32_t width, int32_t height) {
+        return width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
+    };
+    if (picture.Empty()) return BlocksWorthPreparing(0, 0);
+    const TSize result = ResultSize(TRect{0, 0, picture.Width, picture.Height}, page);
+    return BlocksWorthPreparing(bytes(picture.Width, picture.Height), bytes(result.Width, result.Height));
 }
 
 bool ScaledCopy(const TBitmap32& picture, const TRect& source, TSize size, TBitmap32& result) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "bitmap/Bitmap32.h"
 #include "processing/core/RowProtocol.h"
 #include "result/PictureSteps.h"
@@ -19,6 +21,11 @@ TRect ResultSourceRect(const TBitmap32& picture, const std::optional<TCutOutRect
 // The size the result of source has: fitted into fit (OutputSize), or the
 // rectangle's own size.
 TSize ResultSize(const TRect& source, const std::optional<TSize>& fit);
+
+// The pixel memory that a window's next keys will ask for, worth preparing
+// while it is idle (BlocksWorthPreparing): the next picture of picture's
+// size, and the result of the whole picture made for a page of page's size.
+std::vector<size_t> MemoryForNextKeys(const TBitmap32& picture, TSize page);
 
 // result becomes the source rectangle of picture stretched to size (a copy
 // when the sizes are equal); Empty for a size without pixels. False, with

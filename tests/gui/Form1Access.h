@@ -4,6 +4,7 @@
 
 #include "app/Form1.h"
 #include "document/ui/ClipboardSource.h"
+#include "processing/ui/ArrivalWatch.h"
 
 namespace gazou {
 
@@ -19,6 +20,7 @@ public:
           SrcMetadata(form.SrcMetadata),
           CutOutRect(form.CutOutRect),
           Clipboard(form.Clipboard),
+          DisplayWatch(form.DisplayWatch),
           StatusBar1(form.StatusBar1),
           PageControl1(form.PageControl1),
           TabSheetSrc(form.TabSheetSrc),
@@ -71,6 +73,7 @@ public:
     int ProcessingResult() const { return Window.ProcessingResult(); }
     // The window's work after a row of a processing run, for the benchmarks.
     bool AfterRow(int32_t y) { return Window.AfterRow(y); }
+    bool AfterRowOf(int32_t y, int32_t height) { return Window.AfterRowOf(y, height); }
 
     TForm1& Window;
 
@@ -80,6 +83,8 @@ public:
     TCutOutRect& CutOutRect;
     // The window's clipboard; a test may put a fake of its own in its place.
     std::unique_ptr<TClipboardSource>& Clipboard;
+    // The watch of the display connection; a test may watch a descriptor of its own.
+    std::unique_ptr<TArrivalWatch>& DisplayWatch;
 
     QStatusBar* const StatusBar1;
     QTabWidget* const PageControl1;

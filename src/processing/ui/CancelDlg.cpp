@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "processing/ui/ProgressDialogLook.h"
+#include "processing/ui/RowEventGate.h"
 
 namespace gazou {
 
@@ -31,21 +32,14 @@ QString TCancelDlg::ProgressText(double fraction) {
     return QString::asprintf("%.2f %%", fraction * 100.0);
 }
 
-namespace {
-
-// About one frame of a 60 Hz screen.
-constexpr int kTextInterval = 16;
-
-}  // namespace
-
 void TCancelDlg::SetProgress(double fraction) {
     // Only the latest fraction is kept; it is formatted when it is shown.
     PendingFraction = fraction;
     if (PendingTextTimer.isActive()) return;
-    if (!SinceTextShown.isValid() || SinceTextShown.hasExpired(kTextInterval)) {
+    if (!SinceTextShown.isValid() || SinceTextShown.hasExpired(kProgressTextIntervalMs)) {
         ShowPendingText();
     } else {
-        PendingTextTimer.start(static_cast<int>(kTextInterval - SinceTextShown.elapsed()));
+        PendingTextTimer.start(static_cast<int>(kProgressTextIntervalMs - SinceTextShown.elapsed()));
     }
 }
 

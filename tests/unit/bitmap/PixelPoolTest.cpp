@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/MemoryWarmer.h"
 #include "bitmap/PixelMemory.h"
 
 namespace gazou {
@@ -48,12 +49,13 @@ protected:
 
 // Steps: "+name:MiB" acquires a block of that many MiB (a fraction allowed),
 // "-name" releases it, "=name:other" expects name to be the very block that
-// other was.
+// other was, "*:MiB" prepares a block for a request of that many MiB.
 struct TPoolCase {
     const char* Name;
     std::vector<std::string> Steps;
     std::vector<std::string> ExpectedLog;
     size_t ExpectedSpareMiB;
+    size_t ExpectedPreparedMiB = 0;
     size_t SparesKept = 1;
 };
 
@@ -78,19 +80,47 @@ const std::vector<TPoolCase> kPoolCases = {
      {"+a:8", "+b:8", "-a", "-b", "+c:8", "+d:8", "-c", "-d", "+e:8", "+f:8"},
      {"map 8", "map 8"},
      0,
+     0,
      2},
-    {"TheSmallestSpareThatServesIsHandedOut", {"+a:8", "+b:6", "-a", "-b", "+c:5", "=c:b"}, {"map 8", "map 6"}, 8, 2},
+    {"TheSmallestSpareThatServesIsHandedOut", {"+a:8", "+b:6", "-a", "-b", "+c:5", "=c:b"}, {"map 8", "map 6"}, 8, 0, 2},
     {"ARequestNoSpareServesGivesBackTheSmallerSparesBeforeMapping",
      {"+a:4", "+b:8", "+c:40", "-a", "-b", "-c", "+d:10"},
      {"map 4", "map 8", "map 40", "unmap 4", "unmap 8", "map 10"},
      40,
+     0,
      3},
     {"WithEverySpareTakenTheSmallestGoesBack",
      {"+a:4", "+b:8", "+c:6", "-a", "-b", "-c"},
      {"map 4", "map 8", "map 6", "unmap 4"},
      14,
+     0,
      2},
-    {"NoSpareKeepsNothing", {"+a:4", "-a", "+b:4"}, {"map 4", "unmap 4", "map 4"}, 0, 0},
+    {"NoSpareKeepsNothing", {"+a:4", "-a", "+b:4"}, {"map 4", "unmap 4", "map 4"}, 0, 0, 0},
+    {"APreparedBlockTakesTheEmptySparePlace", {"*:8"}, {"map 8"}, 8},
+    {"APreparedBlockTakesAFreeSparePlaceOfSeveral", {"+a:8", "-a", "*:20"}, {"map 8", "map 20"}, 28, 0, 2},
+    {"APreparedBlockServesItsRequestWithoutMapping", {"*:8", "+a:7"}, {"map 8"}, 0},
+    {"PreparingBesideASpareTakesAPlaceOfItsOwn",
+     {"+a:96", "-a", "*:8", "+b:8", "+c:96", "=c:a"},
+     {"map 96", "map 8"},
+     0},
+    {"NothingIsPreparedWhenAKeptBlockServes", {"+a:8", "-a", "*:6", "+b:5", "=b:a"}, {"map 8"}, 0},
+    {"AResultAsLargeAsAn8KScreenIsPrepared", {"+a:96", "-a", "*:126.6"}, {"map 96", "map 128"}, 96, 128},
+    {"NothingLargerIsPrepared", {"*:128.001"}, {}, 0},
+    {"SmallBlocksAreNotPrepared", {"*:1.5"}, {}, 0},
+    {"APreparedPictureLargerThanTheLargestSpareKeepsOutOfTheSparePlace", {"*:100"}, {"map 100"}, 0, 100},
+    {"ANewPreparedBlockReplacesTheOldOne",
+     {"+a:96", "-a", "*:8", "*:20"},
+     {"map 96", "map 8", "map 20", "unmap 8"},
+     96,
+     20},
+    {"ARequestThatNeitherServesGivesBothBackBeforeMapping",
+     {"+a:96", "-a", "*:8", "+b:200"},
+     {"map 96", "map 8", "unmap 96", "unmap 8", "map 200"},
+     0},
+    {"ARequestBetweenThemGivesOnlyTheSmallerBack",
+     {"+a:96", "-a", "*:8", "+b:30"},
+     {"map 96", "map 8", "unmap 8", "map 30"},
+     96},
 };
 
 class PixelPoolCaseTest : public PixelPoolTest, public ::testing::WithParamInterface<TPoolCase> {};
@@ -103,7 +133,9 @@ TEST_P(PixelPoolCaseTest, KeepsItsSparesAndMapsOnlyWhatItMust) {
         const std::string rest = step.substr(1);
         const size_t colon = rest.find(':');
         const std::string name = rest.substr(0, colon);
-        if (step[0] == '+') {
+        if (step[0] == '*') {
+            Pool.Prepare(static_cast<size_t>(std::stod(rest.substr(colon + 1)) * kMiB));
+        } else if (step[0] == '+') {
             const auto bytes = static_cast<size_t>(std::stod(rest.substr(colon + 1)) * kMiB);
             blocks[name] = Pool.Acquire(bytes);
             ASSERT_NE(blocks[name].Bytes, nullptr) << step;
@@ -118,6 +150,7 @@ TEST_P(PixelPoolCaseTest, KeepsItsSparesAndMapsOnlyWhatItMust) {
     }
     EXPECT_EQ(TRecordingSource::Log, GetParam().ExpectedLog);
     EXPECT_EQ(Pool.SpareCapacity(), GetParam().ExpectedSpareMiB * kMiB);
+    EXPECT_EQ(Pool.PreparedCapacity(), GetParam().ExpectedPreparedMiB * kMiB);
     for (auto& [name, block] : blocks) Pool.Release(block);
 }
 
@@ -186,13 +219,67 @@ TEST_F(PixelPoolTest, RefusedMemoryGivesANullBlockThatReleaseIgnores) {
     EXPECT_EQ(Pool.Acquire(SIZE_MAX).Bytes, nullptr);
 }
 
-TEST_F(PixelPoolTest, DestroyingThePoolGivesTheSpareBack) {
+TEST_F(PixelPoolTest, DestroyingThePoolGivesTheKeptBlocksBack) {
     {
         TPixelPool pool{TLargeBlockSource{TRecordingSource::Map, TRecordingSource::Unmap}};
         pool.Release(pool.Acquire(4 * kMiB));
+        pool.Prepare(20 * kMiB);
     }
-    EXPECT_EQ(TRecordingSource::Log, (std::vector<std::string>{"map 4", "unmap 4"}));
+    EXPECT_EQ(TRecordingSource::Log, (std::vector<std::string>{"map 4", "map 20", "unmap 4", "unmap 20"}));
     EXPECT_EQ(TRecordingSource::Mapped, 0u);
+}
+
+TEST_F(PixelPoolTest, AStoppedPrepareGivesItsBlockBackAndKeepsNothing) {
+    std::stop_source stop;
+    stop.request_stop();
+    Pool.Prepare(8 * kMiB, stop.get_token());
+    EXPECT_EQ(TRecordingSource::Log, (std::vector<std::string>{"map 8", "unmap 8"}));
+    EXPECT_EQ(Pool.SpareCapacity() + Pool.PreparedCapacity(), 0u);
+}
+
+TEST_F(PixelPoolTest, RefusedMemoryIsNotPrepared) {
+    TRecordingSource::Refuse = true;
+    Pool.Prepare(8 * kMiB);
+    EXPECT_EQ(Pool.SpareCapacity() + Pool.PreparedCapacity(), 0u);
+}
+
+TEST_F(PixelPoolTest, TheWarmerPreparesWhatIsWantedInTurn) {
+    TMemoryWarmer warmer(Pool);
+    warmer.Want({40 * kMiB, 8 * kMiB});
+    warmer.WaitUntilDone();
+    EXPECT_EQ(Pool.SpareCapacity(), 40 * kMiB);
+    EXPECT_EQ(Pool.PreparedCapacity(), 8 * kMiB);
+    // What is kept already is not mapped again.
+    warmer.Want({40 * kMiB, 8 * kMiB});
+    warmer.WaitUntilDone();
+    EXPECT_EQ(TRecordingSource::Log, (std::vector<std::string>{"map 40", "map 8"}));
+}
+
+struct TWorthCase {
+    const char* Name;
+    size_t PictureBytes;
+    size_t ResultBytes;
+    std::vector<size_t> Expected;
+};
+
+TEST(BlocksWorthPreparing, TheNextPictureWhenASpareWouldBeKeptAndTheResultUpToAScreen) {
+    constexpr size_t kPhoto = 6000 * 4000 * 4;
+    constexpr size_t kHugePhoto = 12000 * 8000 * 4;
+    constexpr size_t kPageResult = 1916 * 1005 * 4;
+    constexpr size_t k8KResult = 7680 * 4320 * 4;
+    const std::vector<TWorthCase> cases = {
+        {"no picture yet: the largest spare, for the first Open", 0, 0, {TPixelPool::kMaxSpare}},
+        {"a photo and its result", kPhoto, kPageResult, {kPhoto, kPageResult}},
+        {"a result as large as an 8K screen", kPhoto, k8KResult, {kPhoto, k8KResult}},
+        {"no spare beside a huge picture", kHugePhoto, kPageResult, {kPageResult}},
+        {"the largest spare exactly", TPixelPool::kMaxSpare, kPageResult, {TPixelPool::kMaxSpare, kPageResult}},
+        {"a result above the largest prepared block", kPhoto, TPixelPool::kMaxPrepared + 1, {kPhoto}},
+        {"small blocks come from malloc", TPixelPool::kLargeBlock - 1, TPixelPool::kLargeBlock - 1, {}},
+    };
+    for (const TWorthCase& testCase : cases) {
+        EXPECT_EQ(BlocksWorthPreparing(testCase.PictureBytes, testCase.ResultBytes), testCase.Expected)
+            << testCase.Name;
+    }
 }
 
 // Through the buffer: a picture's memory, once released, becomes the next
