@@ -56,8 +56,8 @@ std::string FirstDifference(const TBitmap32& actual, const TBitmap32& expected) 
 }
 
 // Rows of pseudo-random bytes, the same for the same seed and row.
-TPngRowWriter RandomRows(const TPngSpec& spec, int32_t width, uint32_t seed) {
-    const size_t bytes = PngRowBytes(spec, width);
+TPngRowWriter RandomRows(const TPngLayout& layout, int32_t width, uint32_t seed) {
+    const size_t bytes = PngRowBytes(layout, width);
     return [bytes, seed](int32_t y, uint8_t* row) {
         std::mt19937 random(seed * 7919u + static_cast<uint32_t>(y));
         for (size_t i = 0; i < bytes; ++i) row[i] = static_cast<uint8_t>(random());
@@ -66,7 +66,7 @@ TPngRowWriter RandomRows(const TPngSpec& spec, int32_t width, uint32_t seed) {
 
 struct PngCase {
     const char* name;
-    TPngSpec spec;
+    TPngLayout layout;
 };
 
 // Colour type, depth, interlace, palette entries, palette alphas, transparent first pixel.
@@ -111,12 +111,12 @@ TEST(PngPaste, GivesThePixelsOfQtsReaderForEveryKindOfPng) {
     for (const PngCase& c : kPngCases) {
         for (const bool interlaced : {false, true}) {
             for (const auto& size : sizes) {
-                TPngSpec spec = c.spec;
-                spec.Interlaced = interlaced;
+                TPngLayout layout = c.layout;
+                layout.Interlaced = interlaced;
                 SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced, " : ", ") +
                              std::to_string(size.width) + " x " + std::to_string(size.height));
-                const QByteArray png = AsBytes(WritePng(spec, size.width, size.height,
-                                                        RandomRows(spec, size.width, ++seed)));
+                const QByteArray png = AsBytes(WritePng(layout, size.width, size.height,
+                                                        RandomRows(layout, size.width, ++seed)));
                 const auto expected = ReadByQt(png);
                 ASSERT_NE(expected, nullptr);
                 const auto actual = ReadPictureBytes(png);
@@ -135,7 +135,7 @@ TEST(PngPaste, ReadsA16BitRgbPngWithATransparentColourAsItsAlphaSays) {
     for (const bool interlaced : {false, true}) {
         SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
         const int32_t width = 13, height = 7;
-        const TPngSpec rgb{2, 16, interlaced, 0, -1, true};
+        const TPngLayout rgb{2, 16, interlaced, 0, -1, true};
         // Every row starts with the transparent colour, so it shows in each.
         const TPngRowWriter random = RandomRows(rgb, width, 99);
         std::vector<uint8_t> first(PngRowBytes(rgb, width));
@@ -144,7 +144,7 @@ TEST(PngPaste, ReadsA16BitRgbPngWithATransparentColourAsItsAlphaSays) {
             random(y, row);
             std::copy(first.begin(), first.begin() + 6, row);
         };
-        const TPngSpec rgba{6, 16, interlaced};
+        const TPngLayout rgba{6, 16, interlaced};
         const auto withAlpha = [&](int32_t y, uint8_t* row) {
             std::vector<uint8_t> samples(PngRowBytes(rgb, width));
             rows(y, samples.data());
@@ -177,8 +177,8 @@ size_t ChunkAt(const std::vector<uint8_t>& png, const char* type) {
 }
 
 TEST(PngPaste, DamagedAndCutOffFilesGiveNoPictureAsQtsReaderDid) {
-    const TPngSpec spec{6, 8};
-    const std::vector<uint8_t> good = WritePng(spec, 40, 30, RandomRows(spec, 40, 5));
+    const TPngLayout layout{6, 8};
+    const std::vector<uint8_t> good = WritePng(layout, 40, 30, RandomRows(layout, 40, 5));
     const size_t idat = ChunkAt(good, "IDAT");
     const size_t iend = ChunkAt(good, "IEND");
     const auto cut = [&](size_t size) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size)); };
@@ -222,11 +222,11 @@ TEST(PngPaste, DamagedAndCutOffFilesGiveNoPictureAsQtsReaderDid) {
 }
 
 TEST(PngPaste, ReportsEachRowOfEveryPassAndStopsBetweenRows) {
-    const TPngSpec plain{2, 8};
-    const TPngSpec interlaced{6, 16, true};
+    const TPngLayout plain{2, 8};
+    const TPngLayout interlaced{6, 16, true};
     const struct {
         const char* name;
-        TPngSpec spec;
+        TPngLayout layout;
         int64_t rows;  // of all passes
     } cases[] = {
         {"not interlaced", plain, 21},
@@ -235,7 +235,7 @@ TEST(PngPaste, ReportsEachRowOfEveryPassAndStopsBetweenRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray png = AsBytes(WritePng(c.spec, 17, 21, RandomRows(c.spec, 17, 3)));
+        const QByteArray png = AsBytes(WritePng(c.layout, 17, 21, RandomRows(c.layout, 17, 3)));
         TStoppingProgress never(INT32_MAX);
         ASSERT_NE(ReadPictureBytes(png, &never), nullptr);
         ASSERT_EQ(static_cast<int64_t>(never.Reports.size()), c.rows);

@@ -28,7 +28,7 @@ bool ResetPeak() {
 
 struct TCase {
     const char* name;
-    gazou::test::TPngSpec spec;
+    gazou::test::TPngLayout layout;
     int32_t width, height;
 };
 
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<uint8_t> file =
-        test::WritePng(chosen->spec, chosen->width, chosen->height,
-                       [&](int32_t, uint8_t* row) { std::memset(row, 200, test::PngRowBytes(chosen->spec, chosen->width)); });
+        test::WritePng(chosen->layout, chosen->width, chosen->height,
+                       [&](int32_t, uint8_t* row) { std::memset(row, 200, test::PngRowBytes(chosen->layout, chosen->width)); });
     const QByteArray bytes(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
     if (!ResetPeak()) {
         std::fprintf(stderr, "the peak memory cannot be reset here (/proc/self/clear_refs)\n");

@@ -9,7 +9,7 @@ namespace gazou::test {
 namespace {
 
 struct TWriteJob {
-    const TPngSpec* Spec;
+    const TPngLayout* Layout;
     int32_t Width;
     int32_t Height;
     const TPngRowWriter* Rows;
@@ -27,11 +27,11 @@ void Flush(png_structp) {}
 // Runs inside the setjmp frame below: everything it owns is trivially
 // destructible, as libpng's error jump skips it.
 void Write(png_structp png, png_infop info, const TWriteJob& job) {
-    const TPngSpec& spec = *job.Spec;
+    const TPngLayout& layout = *job.Layout;
     png_set_write_fn(png, job.Out, Append, Flush);
     png_set_check_for_invalid_index(png, 0);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(job.Width), static_cast<png_uint_32>(job.Height), spec.Depth,
-                 spec.ColourType, spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(job.Width), static_cast<png_uint_32>(job.Height), layout.Depth,
+                 layout.ColourType, layout.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[256];
     png_byte alphas[256];
@@ -40,20 +40,20 @@ void Write(png_structp png, png_infop info, const TWriteJob& job) {
                       static_cast<png_byte>(255 - i * 13)};
         alphas[i] = static_cast<png_byte>(i * 53 + 7);
     }
-    if (spec.ColourType == PNG_COLOR_TYPE_PALETTE) {
-        png_set_PLTE(png, info, palette, spec.PaletteSize);
-        if (spec.PaletteAlphas >= 0) png_set_tRNS(png, info, alphas, spec.PaletteAlphas, nullptr);
+    if (layout.ColourType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette, layout.PaletteSize);
+        if (layout.PaletteAlphas >= 0) png_set_tRNS(png, info, alphas, layout.PaletteAlphas, nullptr);
     }
-    if (spec.TransparentFirstPixel) {
+    if (layout.TransparentFirstPixel) {
         (*job.Rows)(0, job.Row->data());
         const uint8_t* first = job.Row->data();
         png_color_16 colour{};
         const auto sample = [&](int index) -> png_uint_16 {
-            if (spec.Depth == 16) return static_cast<png_uint_16>(first[2 * index] << 8 | first[2 * index + 1]);
-            if (spec.Depth == 8) return first[index];
-            return static_cast<png_uint_16>(first[0] >> (8 - spec.Depth));
+            if (layout.Depth == 16) return static_cast<png_uint_16>(first[2 * index] << 8 | first[2 * index + 1]);
+            if (layout.Depth == 8) return first[index];
+            return static_cast<png_uint_16>(first[0] >> (8 - layout.Depth));
         };
-        if (spec.ColourType == PNG_COLOR_TYPE_GRAY) {
+        if (layout.ColourType == PNG_COLOR_TYPE_GRAY) {
             colour.gray = sample(0);
         } else {
             colour.red = sample(0);
@@ -84,17 +84,17 @@ bool WriteGuarded(png_structp png, png_infop info, const TWriteJob* job) {
 
 }  // namespace
 
-size_t PngRowBytes(const TPngSpec& spec, int32_t width) {
-    const int channels = spec.ColourType == 2 ? 3 : spec.ColourType == 4 ? 2 : spec.ColourType == 6 ? 4 : 1;
-    return (static_cast<size_t>(width) * static_cast<size_t>(channels * spec.Depth) + 7) / 8;
+size_t PngRowBytes(const TPngLayout& layout, int32_t width) {
+    const int channels = layout.ColourType == 2 ? 3 : layout.ColourType == 4 ? 2 : layout.ColourType == 6 ? 4 : 1;
+    return (static_cast<size_t>(width) * static_cast<size_t>(channels * layout.Depth) + 7) / 8;
 }
 
-std::vector<uint8_t> WritePng(const TPngSpec& spec, int32_t width, int32_t height, const TPngRowWriter& rows) {
+std::vector<uint8_t> WritePng(const TPngLayout& layout, int32_t width, int32_t height, const TPngRowWriter& rows) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, RaiseError, IgnoreWarning);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     std::vector<uint8_t> out;
-    std::vector<uint8_t> row(PngRowBytes(spec, width));
-    const TWriteJob job{&spec, width, height, &rows, &out, &row};
+    std::vector<uint8_t> row(PngRowBytes(layout, width));
+    const TWriteJob job{&layout, width, height, &rows, &out, &row};
     const bool written = info != nullptr && WriteGuarded(png, info, &job);
     png_destroy_write_struct(&png, &info);
     if (!written) throw std::runtime_error("libpng did not write the test picture");

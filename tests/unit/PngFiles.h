@@ -7,7 +7,7 @@
 namespace gazou::test {
 
 // What a PNG written by WritePng holds besides its rows.
-struct TPngSpec {
+struct TPngLayout {
     int ColourType = 2;  // PNG_COLOR_TYPE_*: 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
     int Depth = 8;       // bits per sample
     bool Interlaced = false;
@@ -23,11 +23,11 @@ struct TPngSpec {
 // samples big-endian, as many bytes as PngRowBytes says.
 using TPngRowWriter = std::function<void(int32_t y, uint8_t* row)>;
 
-size_t PngRowBytes(const TPngSpec& spec, int32_t width);
+size_t PngRowBytes(const TPngLayout& layout, int32_t width);
 
 // A PNG of the given rows, written a row at a time by libpng, so a huge
 // picture of repeated rows costs its compressed bytes. Indexes past the
 // palette are written as given. Raises std::runtime_error when libpng refuses.
-std::vector<uint8_t> WritePng(const TPngSpec& spec, int32_t width, int32_t height, const TPngRowWriter& rows);
+std::vector<uint8_t> WritePng(const TPngLayout& layout, int32_t width, int32_t height, const TPngRowWriter& rows);
 
 }  // namespace gazou::test
