@@ -147,6 +147,8 @@ range_of() { sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { printf "%s 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 declare -A GOALS=([open]=1.3 [turn]=1.5 [make]=1.2)
+# The kinds of key, in the order of both tables.
+readonly KEYS=(open-24 turn-24 make-24 open-96 turn-96)
 echo
 echo "Load average (1 min) at each key: $(printf '%s\n' "${LOADS[@]}" | range_of), median $(printf '%s\n' "${LOADS[@]}" | median)"
 echo
@@ -155,7 +157,7 @@ echo "within each round, median and range; then the same for the main thread's p
 echo
 echo "| work | size | rounds | key: each round | key: median | reference: median | key / reference: median (range) | goal | processor: key / reference, median (range) | waiting for a processor: median |"
 echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
-for key in open-24 turn-24 make-24 open-96 turn-96; do
+for key in "${KEYS[@]}"; do
   work=${key%-*} mp=${key#*-}
   keys=$(steady_of "${TIMES[$key]}" | xargs)
   refs=$(steady_of "${REF_TIMES[$key]}" | xargs)
@@ -171,7 +173,7 @@ echo "First keys of a window against the steady ones of the same window (goal: a
 echo
 echo "| work | size | first | steady median | first / steady | first: processor | steady: processor median | first / steady, processor | first: its reference | first / its reference |"
 echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
-for key in open-24 turn-24 make-24 open-96 turn-96; do
+for key in "${KEYS[@]}"; do
   work=${key%-*} mp=${key#*-}
   first=$(first_of "${TIMES[$key]}")
   steady=$(steady_of "${TIMES[$key]}" | median)
