@@ -3,12 +3,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -40,18 +42,23 @@ std::string ErrorOf(const std::function<void()>& action) {
     return "no error";
 }
 
-// While it lives, opens the named pipe for writing whenever a reader waits on
-// it, so that a reader that blocked is let go (reading no bytes) instead of
-// hanging the test, and records that one did.
+// While it lives, opens the named pipe for writing every 20 ms, so that a
+// reader that blocked in open() is let go (reading no bytes) instead of
+// hanging the test. It records a wait only when the loader's thread was seen
+// asleep inside open() while the pipe had a reader: a loader that opens the
+// pipe without blocking, only to find out what it is and refuse it, holds it
+// open for a moment too, but never sleeps in that open.
 class TPipeWatch {
 public:
     explicit TPipeWatch(std::string pipe)
-        : Pipe(std::move(pipe)), Thread([this] {
+        : Pipe(std::move(pipe)), LoaderThread(::gettid()), Thread([this] {
               while (!Done) {
+                  const bool loaderAsleepInOpen = AsleepInOpen(LoaderThread);
                   // Without a reader this fails at once (ENXIO) instead of waiting.
                   const int fd = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                   if (fd >= 0) {
-                      Waited = true;
+                      if (loaderAsleepInOpen)
+                          Waited = true;
                       ::close(fd);
                   }
                   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -63,8 +70,17 @@ public:
     }
     bool ReaderWaited() const { return Waited; }
 
+    // The kernel shows a thread's system call only while the thread sleeps in
+    // it; a running or runnable thread reads as "running".
+    static bool AsleepInOpen(pid_t thread) {
+        std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+        long number = -1;
+        return static_cast<bool>(file >> number) && (number == SYS_openat || number == SYS_open);
+    }
+
 private:
     std::string Pipe;
+    pid_t LoaderThread;
     std::atomic<bool> Done{false};
     std::atomic<bool> Waited{false};
     std::thread Thread;
