@@ -450,6 +450,15 @@ stopped_window() {
     STOPPED_WINDOW=$(sed -n 2p "$STOP_ON_MAP_LOG")
 }
 
+# caught_up WINDOW: returns once the program that owns WINDOW has drawn every
+# exposure the server sent it before the call (x_probe ping): until then a
+# screenshot may still show what lay on top, such as a dialog just closed.
+caught_up() {
+    require_x_probe
+    timeout "$E2E_TIMEOUT" "$E2E_X_PROBE" ping "$1" >/dev/null ||
+        fail "the program of window $1 did not answer within ${E2E_TIMEOUT}s"
+}
+
 # cursor_now: the cursor shown now, as name, size, hot spot and pixel hash.
 cursor_now() {
     x_probe cursor-once | cut -d' ' -f2-
@@ -564,9 +573,10 @@ differs() {
 # --- Messages ----------------------------------------------------------------------
 
 # capture_window WINDOW FILE: the window's content once it has settled: two
-# captures in a row agree (a box repaints when it gets the keyboard).
+# captures agree with the window's program caught up between them (a box
+# repaints when it gets the keyboard).
 capture_window() {
-    import -window "$1" "$2.first.png" && sleep 0.2 && import -window "$1" "$2" &&
+    import -window "$1" "$2.first.png" && caught_up "$1" && import -window "$1" "$2" &&
         [[ $(compare -metric AE "$2.first.png" "$2" null: 2>&1) == 0 ]]
 }
 

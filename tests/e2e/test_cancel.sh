@@ -36,9 +36,10 @@ shown_result() {
     import -window root -crop "${result_w}x${result_h}+${result_x}+${result_y}" +repage "$WORK/$1.png"
 }
 
-# A settled page: two screenshots in a row show the same result.
+# A settled page: two screenshots show the same result, with gazou caught up
+# between them.
 page_settled() {
-    shown_result "$1" && cp "$WORK/$1.png" "$WORK/$1-before.png" && sleep 0.2 && shown_result "$1" &&
+    shown_result "$1" && cp "$WORK/$1.png" "$WORK/$1-before.png" && caught_up "$MAIN_WINDOW" && shown_result "$1" &&
         [[ $(compare -metric AE "$WORK/$1.png" "$WORK/$1-before.png" null: 2>&1) == 0 ]]
 }
 

@@ -131,10 +131,11 @@ wait_window_closed "$WORK_TITLE"
 [[ -z $(other_window "$GAZOU_TITLE") ]] || fail "opening the wide picture showed a message"
 read -r left top out_w out_h < <(fit_rect "$PAGE_W" "$PAGE_H" 23170 20000)
 # The page as it settles once it no longer shows the good picture (the
-# first paint of a picture of this size takes a while): two screenshots in a
-# row agree.
+# first paint of a picture of this size takes a while, and until gazou has
+# drawn it the screen still shows the closed progress dialog): two
+# screenshots, each taken with gazou caught up, agree.
 page_settled() {
-    ! good_shown huge-wide-coming && crop "$(screenshot huge-wide)" $((PAGE_X + left)) $((PAGE_Y + top)) "$out_w" "$out_h" "$WORK/wide-now.png" &&
+    ! good_shown huge-wide-coming && caught_up "$MAIN_WINDOW" && crop "$(screenshot huge-wide)" $((PAGE_X + left)) $((PAGE_Y + top)) "$out_w" "$out_h" "$WORK/wide-now.png" &&
         [[ -f $WORK/wide-shown.png ]] &&
         [[ $(compare -metric AE "$WORK/wide-shown.png" "$WORK/wide-now.png" null: 2>&1) == 0 ]] ||
         { cp "$WORK/wide-now.png" "$WORK/wide-shown.png" && false; }

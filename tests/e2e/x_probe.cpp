@@ -10,6 +10,9 @@
 //                                     window titled TITLE to be mapped, stops
 //                                     process PID at once (SIGSTOP) and prints
 //                                     the window's id
+//   x_probe ping WINDOW               returns once the program that owns
+//                                     WINDOW has answered two pings in a row
+//                                     (see Ping below)
 //
 // The cursor is the pointer's cursor image as the server shows it, so an
 // hourglass only counts once it has reached the display. A cursor line:
@@ -74,7 +77,8 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: x_probe cursor-once | cursor-watch INTERVAL_MS | stop-on-map TITLE PID\n");
+    std::fprintf(stderr,
+                 "usage: x_probe cursor-once | cursor-watch INTERVAL_MS | stop-on-map TITLE PID | ping WINDOW\n");
     return 2;
 }
 
@@ -96,6 +100,47 @@ int StopOnMap(Display* display, const std::string& title, pid_t pid) {
         std::printf("%lu\n", event.xmap.window);
         return 0;
     }
+}
+
+// A test that compares screenshots needs to know that the program has drawn
+// what the server asked of it: when a dialog closes, the window below keeps
+// the dialog's pixels until its program handles the exposure. A busy
+// program answers a _NET_WM_PING only when its event loop runs again; Qt
+// answers it as it reads the event, but draws an exposure read in the same
+// pass only after that pass, so one answer is not enough. The second ping
+// goes out after the first answer and so is read in a later pass: by then
+// every exposure the server sent before the first ping has been drawn.
+int Ping(Display* display, Window window) {
+    const Window root = DefaultRootWindow(display);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    // The answer goes to the root window, to those who select there one of
+    // the event masks it is sent with: Qt names structure notification and
+    // substructure redirection (which only a window manager may select),
+    // others substructure notification.
+    XSelectInput(display, root, StructureNotifyMask | SubstructureNotifyMask);
+    for (long token = 1; token <= 2; ++token) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping);
+        event.xclient.data.l[1] = token;
+        event.xclient.data.l[2] = static_cast<long>(window);
+        if (!XSendEvent(display, window, False, NoEventMask, &event)) return 1;
+        XFlush(display);
+        for (;;) {
+            XEvent answer;
+            XNextEvent(display, &answer);
+            if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                static_cast<Atom>(answer.xclient.data.l[0]) == ping && answer.xclient.data.l[1] == token &&
+                static_cast<Window>(answer.xclient.data.l[2]) == window)
+                break;
+        }
+    }
+    std::printf("answered\n");
+    return 0;
 }
 
 int WatchCursor(Display* display, int interval) {
@@ -123,7 +168,8 @@ int main(int argc, char** argv) {
     const bool once = mode == "cursor-once" && argc == 2;
     const bool watch = mode == "cursor-watch" && argc == 3;
     const bool stopOnMap = mode == "stop-on-map" && argc == 4;
-    if (!once && !watch && !stopOnMap) return Usage();
+    const bool ping = mode == "ping" && argc == 3;
+    if (!once && !watch && !stopOnMap && !ping) return Usage();
 
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display) {
@@ -134,6 +180,10 @@ int main(int argc, char** argv) {
     if (stopOnMap) {
         const pid_t pid = static_cast<pid_t>(std::atol(argv[3]));
         return pid > 0 ? StopOnMap(display.get(), argv[2], pid) : Usage();
+    }
+    if (ping) {
+        const Window window = std::strtoul(argv[2], nullptr, 0);
+        return window != 0 ? Ping(display.get(), window) : Usage();
     }
     int eventBase = 0;
     int errorBase = 0;
