@@ -11,6 +11,9 @@
 #   bench/dialog_latency.sh [RUNS]          (default 5 runs of each kind)
 #   SCREEN=12000x9000 bench/dialog_latency.sh   another screen size
 #   START=source bench/dialog_latency.sh    every Make from the 処理前 page
+#   EFFECT_KEY=g bench/dialog_latency.sh    ぐにゃ (Gunya) instead of くっきり:
+#       a run that lasts longer than a Rigid run of today, which at 7680 x 4320
+#       can be over before the window manager has mapped the dialog
 #
 # A Make leaves the 処理後 page in front, so by default only the first Make
 # starts on the 処理前 page; with START=source the page is switched back
@@ -68,8 +71,11 @@ for ((run = 1; run <= runs; run++)); do
         fi
         press "$MAIN_WINDOW" alt+m
         wait_for_window "$GAZOU_TITLE" >/dev/null
-        # The open Make menu holds the keyboard; the probe's "r" chooses くっきり.
-        "$probe" run r "$how" "${DELAY:-50}" | sed "s/^/$how /" >>"$results"
+        # The open Make menu holds the keyboard; the probe's key chooses the effect.
+        outcome=$("$probe" run "${EFFECT_KEY:-r}" "$how" "${DELAY:-50}")
+        sed "s/^/$how /" <<<"$outcome" >>"$results"
+        # A run over before the cancel leaves no box saying it was cancelled.
+        grep -qx ended <<<"$outcome" && continue
         box=$(wait_for_window "$GAZOU_TITLE")
         press "$box" Return
         wait_window_closed "$GAZOU_TITLE"
@@ -79,12 +85,15 @@ done
 # summary KIND WHAT: median, fastest and slowest of one column.
 summary() {
     awk -v kind="$1" -v what="$2" '$1 == kind && $2 == what { print $3 }' "$results" | sort -n |
-        awk '{ v[NR] = $1 } END { printf "%8.1f %8.1f %8.1f\n", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+        awk '{ v[NR] = $1 } END { if (NR == 0) { print "    none"; exit }
+            printf "%8.1f %8.1f %8.1f\n", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
 }
 echo
-echo "Rigid on a ${WIN_W}x${WIN_H} window, from the ${START:-result} page, $runs runs of each kind (ms: median, fastest, slowest)"
+echo "Make key ${EFFECT_KEY:-r} on a ${WIN_W}x${WIN_H} window, from the ${START:-result} page, $runs runs of each kind (ms: median, fastest, slowest)"
 printf '%-34s %s\n' "Make key to dialog drawn" "$(summary cancel drawn)"
 printf '%-34s %s\n' "  (runs cancelled by Escape)" "$(summary escape drawn)"
 printf '%-34s %s\n' "Cancel click to dialog gone" "$(summary cancel closed)"
 printf '%-34s %s\n' "Escape to dialog gone" "$(summary escape closed)"
+echo "Runs over before the cancel: $(grep -c ' ended$' "$results" || true) of $((runs * 2))"
+printf '%-34s %8.1f\n' "First Make after the open, drawn" "$(awk '$2 == "drawn" { print $3; exit }' "$results")"
 quit_with_alt_f4

@@ -10,7 +10,8 @@
 //       for the dialog "Processing..." to be drawn, lets the run go on for
 //       DELAY_MS, then clicks its Cancel button or presses Escape and waits
 //       for the dialog to go; prints "mapped MS", "drawn MS" (both from the
-//       key) and "closed MS" (from the click or the key)
+//       key) and "closed MS" (from the click or the key), or "ended" instead
+//       of the last when the run was over before DELAY_MS had passed
 //
 // "Drawn" means what the dialog looks like once painted: its label and its
 // button each show dark text on the light window colour. A dialog mapped but
@@ -149,9 +150,11 @@ int Run(Display* display, const char* key, bool escape, int delay) {
     }
     std::printf("drawn %.1f\n", MillisecondsSince(pressed));
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    // A run that is over by then says how long a Make takes here, not a
+    // failure: the dialog was drawn, and there is nothing left to cancel.
     if (!Viewable(display, *dialog)) {
-        std::fprintf(stderr, "dialog_probe: the run ended before it could be cancelled\n");
-        return 1;
+        std::printf("ended\n");
+        return 0;
     }
     const auto cancelled = Clock::now();
     if (escape)

@@ -66,7 +66,12 @@ TForm1::TForm1() {
     CancelDlg = new TCancelDlg(this);
     auto watch = std::make_unique<TArrivalWatch>(DisplayConnectionDescriptor());
     if (watch->Valid()) DisplayWatch = std::move(watch);
-    MemoryWarmer = std::make_unique<TMemoryWarmer>(PixelPool());
+    MemoryWarmer = std::make_unique<TMemoryWarmer>(PixelPool(), [this] {
+        // On the warmer's thread: the window takes what it prepared on its own.
+        QMetaObject::invokeMethod(this, [this] {
+            if (PrepareResultPageImage()) WarmMemoryWhenIdle();
+        }, Qt::QueuedConnection);
+    });
     IdleTimer = new QTimer(this);
     IdleTimer->setSingleShot(true);
     IdleTimer->setInterval(kIdleAfterPaintMs);
@@ -225,17 +230,34 @@ bool TForm1::RunLongWork(const std::function<void(TWorkProgress&)>& work) {
 
 void TForm1::WarmMemoryWhenIdle() { IdleTimer->start(); }
 
-void TForm1::WarmMemory() {
+bool TForm1::WindowBusy() const {
     // Work beside the event loop and a processing run paint through dialogs
-    // of their own: the window is not idle yet.
-    if (LongWorkRunning || CancelDlg->isVisible()) {
-        WarmMemoryWhenIdle();
-        return;
-    }
+    // of their own: the window is not idle then.
+    return LongWorkRunning || CancelDlg->isVisible();
+}
+
+TSize TForm1::PageDeviceSize() const {
     // Both pages have the size of the page in front, where a Make lays out its page.
     const TPaintBox* page = PageControl1->currentWidget() == TabSheetDst ? PaintBoxDst : PaintBoxSrc;
     const TRect box = page->DeviceClientRect();
-    MemoryWarmer->Want(MemoryForNextKeys(*SrcBitmap, TSize{box.Width(), box.Height()}));
+    return TSize{box.Width(), box.Height()};
+}
+
+void TForm1::WarmMemory() {
+    if (WindowBusy()) {
+        WarmMemoryWhenIdle();
+        return;
+    }
+    // First, so that the warmer prepares the result again if the image took its block.
+    PrepareResultPageImage();
+    MemoryWarmer->Want(MemoryForNextKeys(*SrcBitmap, PageDeviceSize()));
+}
+
+bool TForm1::PrepareResultPageImage() {
+    if (WindowBusy() || !DstBitmap->Empty() || SrcBitmap->Empty()) return false;
+    const TSize result = ResultSize(TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height}, PageDeviceSize());
+    if (PaintBoxDst->KeptStretch().Image.size() == QSize(result.Width, result.Height)) return false;
+    return PaintBoxDst->PrepareKeptImage(result.Width, result.Height);
 }
 
 }  // namespace gazou

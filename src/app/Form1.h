@@ -193,6 +193,14 @@ private:
     // idle, the memory its next keys need is prepared beside it.
     void WarmMemoryWhenIdle();
     void WarmMemory();
+    // Until a result is shown, the result page's first paint after a Make
+    // of the whole picture draws into an image of the result's size: once
+    // the pixel pool holds a prepared block for it, the page keeps one. True
+    // when it took one now.
+    bool PrepareResultPageImage();
+    bool WindowBusy() const;
+    // The page's size in the screen's device pixels.
+    TSize PageDeviceSize() const;
 
     // Document state.
     std::unique_ptr<TBitmap32> SrcBitmap;

@@ -3,11 +3,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "bitmap/PixelMemory.h"
 
 namespace gazou {
 
-TMemoryWarmer::TMemoryWarmer(TPixelPool& pool) : Pool(pool), Thread([this](std::stop_token stop) { Run(stop); }) {}
+TMemoryWarmer::TMemoryWarmer(TPixelPool& pool, std::function<void()> prepared)
+    : Pool(pool), Prepared(std::move(prepared)), Thread([this](std::stop_token stop) { Run(stop); }) {}
 
 TMemoryWarmer::~TMemoryWarmer() {
     Thread.request_stop();
@@ -39,6 +42,7 @@ void TMemoryWarmer::Run(std::stop_token stop) {
         Working = true;
         lock.unlock();
         Pool.Prepare(bytes, stop);
+        if (Prepared && !stop.stop_requested()) Prepared();
         lock.lock();
         Working = false;
         Changed.notify_all();

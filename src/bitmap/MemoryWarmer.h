@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,7 +18,9 @@ class TPixelPool;
 // one or goes back.
 class TMemoryWarmer {
 public:
-    explicit TMemoryWarmer(TPixelPool& pool);
+    // prepared, when given, is called on the warmer's thread after each
+    // block it has prepared (or found kept already).
+    explicit TMemoryWarmer(TPixelPool& pool, std::function<void()> prepared = {});
     // Stops the thread, abandoning a block it is touching.
     ~TMemoryWarmer();
     TMemoryWarmer(const TMemoryWarmer&) = delete;
@@ -33,6 +36,7 @@ private:
     void Run(std::stop_token stop);
 
     TPixelPool& Pool;
+    const std::function<void()> Prepared;
     std::mutex Guard;
     std::condition_variable_any Changed;
     std::vector<size_t> Waiting;

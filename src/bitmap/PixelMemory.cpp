@@ -53,15 +53,7 @@ TPixelBlock TPixelPool::Acquire(size_t bytes) {
     const size_t capacity = CapacityFor(bytes);
     {
         std::lock_guard lock(Guard);
-        auto best = Spares.end();
-        for (auto spare = Spares.begin(); spare != Spares.end(); ++spare)
-            if (Serves(*spare, capacity) && (best == Spares.end() || spare->Capacity < best->Capacity)) best = spare;
-        if (best != Spares.end()) {
-            const TPixelBlock served = *best;
-            Spares.erase(best);
-            return served;
-        }
-        if (Serves(Prepared, capacity)) return std::exchange(Prepared, TPixelBlock{});
+        if (const TPixelBlock kept = TakeKept(capacity); kept.Bytes) return kept;
         std::erase_if(Spares, [this, capacity](TPixelBlock& spare) {
             if (spare.Capacity >= capacity) return false;
             GiveBack(spare);
@@ -71,6 +63,25 @@ TPixelBlock TPixelPool::Acquire(size_t bytes) {
     }
     uint8_t* mapped = Source.Map(capacity);
     return mapped ? TPixelBlock{mapped, capacity} : TPixelBlock{};
+}
+
+TPixelBlock TPixelPool::TakeKept(size_t capacity) {
+    auto best = Spares.end();
+    for (auto spare = Spares.begin(); spare != Spares.end(); ++spare)
+        if (Serves(*spare, capacity) && (best == Spares.end() || spare->Capacity < best->Capacity)) best = spare;
+    if (best != Spares.end()) {
+        const TPixelBlock served = *best;
+        Spares.erase(best);
+        return served;
+    }
+    if (Serves(Prepared, capacity)) return std::exchange(Prepared, TPixelBlock{});
+    return {};
+}
+
+TPixelBlock TPixelPool::AcquireKept(size_t bytes) {
+    if (!IsLarge(bytes) || bytes > SIZE_MAX - kLargeBlock) return {};
+    std::lock_guard lock(Guard);
+    return TakeKept(CapacityFor(bytes));
 }
 
 void TPixelPool::Prepare(size_t bytes, std::stop_token stop) {

@@ -78,6 +78,11 @@ public:
     // A block of at least bytes bytes (bytes > 0), its content undefined;
     // Bytes is null when the memory is refused.
     TPixelBlock Acquire(size_t bytes);
+    // A block from the spares or the prepared block, handed out by Acquire's
+    // rule, so its pages are backed already; null Bytes when none serves or
+    // bytes is small. Never maps memory and gives none back: for work that
+    // is worth doing ahead only in memory the pool has ready.
+    TPixelBlock AcquireKept(size_t bytes);
     // Takes back a block from Acquire; a block with null Bytes is ignored.
     void Release(TPixelBlock block);
 
@@ -106,6 +111,8 @@ private:
     static bool Serves(const TPixelBlock& block, size_t capacity);
     // Whether a spare or the prepared block serves; called under Guard.
     bool KeptBlockServes(size_t capacity) const;
+    // Hands out the kept block that serves, if any; called under Guard.
+    TPixelBlock TakeKept(size_t capacity);
     void GiveBack(TPixelBlock& block);
 
     const TLargeBlockSource Source;

@@ -74,6 +74,8 @@ public:
     // The window's work after a row of a processing run, for the benchmarks.
     bool AfterRow(int32_t y) { return Window.AfterRow(y); }
     bool AfterRowOf(int32_t y, int32_t height) { return Window.AfterRowOf(y, height); }
+    // What the window does once it has been idle a while.
+    void WarmMemory() { Window.WarmMemory(); }
 
     TForm1& Window;
 

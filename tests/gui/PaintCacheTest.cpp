@@ -1,5 +1,7 @@
 #include <QImage>
+#include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -164,6 +166,39 @@ TEST(PaintCache, MakeFromTheShownSourcePageGivesTheStretchedBytes) {
     form.PageControl1->setCurrentWidget(form.TabSheetSrc);
     form.ActionMakeNoEffect->Execute();
     EXPECT_TRUE(SamePixels(*form.DstBitmap, expected));
+}
+
+// Until a result is shown, the idle window keeps an image of the next
+// result's size for the result page, once: the first paint of that result
+// draws into it and shows what a paint into fresh memory shows.
+TEST(PaintCache, ResultPageImagePreparedWhileIdleServesTheFirstResult) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    // A result of more than a large block of the pixel pool, whose memory the
+    // warmer prepares on its thread.
+    form.Window.resize(1200, 900);
+    form.SrcBitmap = RandomPicture(1203, 801, 12);
+    TWindowFixture::Settle();
+    form.WarmMemory();
+    const TStretchedImage& kept = form.PaintBoxDst->KeptStretch();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (kept.Image.isNull() && std::chrono::steady_clock::now() < deadline) {
+        QThread::msleep(5);
+        TWindowFixture::Settle();
+    }
+    ASSERT_FALSE(kept.Image.isNull()) << "no image was prepared for the result page";
+    ASSERT_GE(kept.Image.sizeInBytes(), qsizetype{2} << 20);
+    const uchar* prepared = kept.Image.constBits();
+    form.WarmMemory();
+    TWindowFixture::Settle();
+    EXPECT_EQ(kept.Image.constBits(), prepared) << "an image of the same size was made again";
+
+    form.ActionMakeNegative->Execute();
+    TWindowFixture::Settle();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *form.DstBitmap));
+    EXPECT_EQ(kept.Image.constBits(), prepared) << "the result was drawn into fresh memory";
+    EXPECT_TRUE(kept.Matches(form.DstBitmap->ChangeStamp(), {0, 0, form.DstBitmap->Width, form.DstBitmap->Height},
+                             form.DstBitmap->Width, form.DstBitmap->Height));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <stdexcept>
 
+#include "view/ui/PooledImage.h"
+
 namespace gazou {
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
@@ -21,6 +23,16 @@ TRect TPaintBox::DeviceClientRect() const {
 TDrawingSurface& TPaintBox::Canvas() {
     if (!CurrentCanvas) throw std::logic_error("paint box canvas used outside its paint");
     return *CurrentCanvas;
+}
+
+bool TPaintBox::PrepareKeptImage(int32_t width, int32_t height) {
+    if (KeptImage.Image.size() == QSize(width, height)) return true;
+    QImage image = BackedPooledImage(width, height);
+    if (image.isNull()) return false;
+    // Its width and height of 0 match no stretch: it holds no picture.
+    KeptImage = TStretchedImage{};
+    KeptImage.Image = std::move(image);
+    return true;
 }
 
 void TPaintBox::paintEvent(QPaintEvent*) {

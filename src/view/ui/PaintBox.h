@@ -32,6 +32,12 @@ public:
     TDrawingSurface& Canvas();
     // The picture stretched by the last paint, with what it was made from.
     const TStretchedImage& KeptStretch() const { return KeptImage; }
+    // Unless an image of width x height is kept already, keeps one with no
+    // picture in it in memory already backed (BackedPooledImage), so that the
+    // next paint of a picture at that size draws without a page fault: for a
+    // window that is idle, ahead of the page's first paint. True when such an
+    // image is kept; false when the pixel pool holds no block for it yet.
+    bool PrepareKeptImage(int32_t width, int32_t height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "bitmap/Stretch.h"
 #include "view/core/DevicePixels.h"
 #include "view/ui/BitmapImage.h"
+#include "view/ui/PooledImage.h"
 
 namespace gazou {
 namespace {
@@ -57,10 +58,11 @@ void TPainterSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRe
         DrawDeviceImage(strip, visible.Left, visible.Top);
         return;
     }
-    // The stretch writes straight into the image that Qt draws; the kept
-    // image's memory is reused when only the picture changed.
+    // The stretch writes straight into the image that Qt draws, every pixel
+    // of it; the kept image's memory is reused when only the picture changed.
     const QSize size(destRect.Width(), destRect.Height());
-    QImage image = Kept && Kept->Image.size() == size ? std::move(Kept->Image) : QImage(size, QImage::Format_RGB32);
+    QImage image = Kept && Kept->Image.size() == size ? std::move(Kept->Image)
+                                                      : NewPooledImage(size.width(), size.height());
     if (image.isNull()) return;
     StretchRect(source.Rows(), sourceRect, ImageRows(image), TRect{0, 0, size.width(), size.height()});
     DrawDeviceImage(image, destRect.Left, destRect.Top);

@@ -49,7 +49,9 @@ protected:
 
 // Steps: "+name:MiB" acquires a block of that many MiB (a fraction allowed),
 // "-name" releases it, "=name:other" expects name to be the very block that
-// other was, "*:MiB" prepares a block for a request of that many MiB.
+// other was, "*:MiB" prepares a block for a request of that many MiB,
+// "?name:MiB" acquires one only from the kept blocks, "!name" expects that
+// to have given none.
 struct TPoolCase {
     const char* Name;
     std::vector<std::string> Steps;
@@ -121,6 +123,14 @@ const std::vector<TPoolCase> kPoolCases = {
      {"+a:96", "-a", "*:8", "+b:30"},
      {"map 96", "map 8", "unmap 8", "map 30"},
      96},
+    {"AKeptOnlyRequestTakesThePreparedBlock", {"+a:96", "-a", "*:8", "?b:7"}, {"map 96", "map 8"}, 96},
+    {"AKeptOnlyRequestTakesASpare", {"+a:8", "-a", "?b:8", "=b:a"}, {"map 8"}, 0},
+    {"AKeptOnlyRequestThatNoBlockServesMapsAndGivesBackNothing",
+     {"+a:96", "-a", "*:30", "?b:8", "!b"},
+     {"map 96", "map 30"},
+     96,
+     30},
+    {"AKeptOnlyRequestForASmallBlockGetsNone", {"+a:2", "-a", "?b:1.5", "!b"}, {"map 2"}, 2},
 };
 
 class PixelPoolCaseTest : public PixelPoolTest, public ::testing::WithParamInterface<TPoolCase> {};
@@ -141,6 +151,11 @@ TEST_P(PixelPoolCaseTest, KeepsItsSparesAndMapsOnlyWhatItMust) {
             ASSERT_NE(blocks[name].Bytes, nullptr) << step;
             EXPECT_GE(blocks[name].Capacity, bytes) << step;
             addresses[name] = blocks[name].Bytes;
+        } else if (step[0] == '?') {
+            blocks[name] = Pool.AcquireKept(static_cast<size_t>(std::stod(rest.substr(colon + 1)) * kMiB));
+            addresses[name] = blocks[name].Bytes;
+        } else if (step[0] == '!') {
+            EXPECT_EQ(addresses[name], nullptr) << step;
         } else if (step[0] == '-') {
             Pool.Release(blocks[name]);
             blocks.erase(name);
@@ -253,6 +268,16 @@ TEST_F(PixelPoolTest, TheWarmerPreparesWhatIsWantedInTurn) {
     warmer.Want({40 * kMiB, 8 * kMiB});
     warmer.WaitUntilDone();
     EXPECT_EQ(TRecordingSource::Log, (std::vector<std::string>{"map 40", "map 8"}));
+}
+
+// The window takes a prepared block for its result page as soon as the
+// warmer says it is there: each call comes with the block already kept.
+TEST_F(PixelPoolTest, TheWarmerSaysWhenEachWishIsPrepared) {
+    std::vector<size_t> keptAtEachCall;
+    TMemoryWarmer warmer(Pool, [&] { keptAtEachCall.push_back(Pool.SpareCapacity() + Pool.PreparedCapacity()); });
+    warmer.Want({40 * kMiB, 8 * kMiB});
+    warmer.WaitUntilDone();
+    EXPECT_EQ(keptAtEachCall, (std::vector<size_t>{40 * kMiB, 48 * kMiB}));
 }
 
 struct TWorthCase {

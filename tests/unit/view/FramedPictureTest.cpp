@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "oracle/FramesOracle.h"
 #include "unit/TestPictures.h"
 #include "view/core/FramedPicture.h"
@@ -46,6 +48,56 @@ TEST(FramedPicture, ChangedPictureOrSurroundIsFramedAgain) {
     const auto twin = picture->Clone();
     test::SetPixel(*twin, 0, 0, {9, 9, 9, 9});
     EXPECT_TRUE(test::SamePixels(view.View(*twin, TSurround::White), *LiterallyFramed(*twin, TSurround::White)));
+}
+
+// A view kept over a run of pictures must show each as a view made fresh for
+// it would, and remake the framed copy in the memory it has while the size
+// stays (every new result of a page has the page's size), with a new stamp
+// so that what was drawn from the earlier pixels is not taken for these.
+TEST(FramedPicture, KeptViewReusesItsMemoryAndShowsWhatAFreshViewShows) {
+    struct TShape {
+        int32_t Width;
+        int32_t Height;
+    };
+    const TShape shapes[] = {{1, 1}, {9, 7}, {7, 9}, {64, 3}, {2, 50}, {300, 200}};
+    for (const TSurround surround : {TSurround::None, TSurround::Dark, TSurround::White}) {
+        for (const TShape& shape : shapes) {
+            SCOPED_TRACE(::testing::Message() << "surround " << static_cast<int>(surround) << ", " << shape.Width
+                                              << " x " << shape.Height);
+            TFramedPicture kept;
+            const uint8_t* keptBits = nullptr;
+            uint64_t keptStamp = 0;
+            // Two pictures of the shape, then one of the shape turned, then the shape again.
+            const TShape run[] = {shape, shape, {shape.Height, shape.Width}, shape};
+            for (uint32_t step = 0; step < std::size(run); ++step) {
+                const auto picture = test::RandomPicture(run[step].Width, run[step].Height, 20 + step);
+                const TBitmap32& view = kept.View(*picture, surround);
+                TFramedPicture fresh;
+                EXPECT_TRUE(test::SamePixels(view, fresh.View(*picture, surround))) << "step " << step;
+                EXPECT_TRUE(test::SamePixels(view, *LiterallyFramed(*picture, surround))) << "step " << step;
+                if (surround == TSurround::None) continue;
+                const bool sameSize = step > 0 && run[step].Width == run[step - 1].Width &&
+                                      run[step].Height == run[step - 1].Height;
+                if (sameSize) {
+                    EXPECT_EQ(view.Bits, keptBits) << "step " << step << " framed into fresh memory";
+                    EXPECT_NE(view.ChangeStamp(), keptStamp) << "step " << step << " kept the earlier stamp";
+                }
+                keptBits = view.Bits;
+                keptStamp = view.ChangeStamp();
+            }
+        }
+    }
+}
+
+// A change of the surround alone reframes the same picture in the same memory.
+TEST(FramedPicture, ChangedSurroundReframesInTheSameMemory) {
+    TFramedPicture view;
+    const auto picture = test::RandomPicture(40, 30, 3);
+    const uint8_t* dark = view.View(*picture, TSurround::Dark).Bits;
+    const TBitmap32& white = view.View(*picture, TSurround::White);
+    EXPECT_EQ(white.Bits, dark);
+    EXPECT_TRUE(test::SamePixels(white, *LiterallyFramed(*picture, TSurround::White)));
+    EXPECT_TRUE(test::SamePixels(view.View(*picture, TSurround::Dark), *LiterallyFramed(*picture, TSurround::Dark)));
 }
 
 }  // namespace
