@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <stdexcept>
 
+#include "bitmap/Bitmap32.h"
+
 namespace gazou {
 
 TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
@@ -33,6 +35,12 @@ void TPaintBox::paintEvent(QPaintEvent*) {
         ~Reset() { canvas = nullptr; }
     } reset{CurrentCanvas};
     OnPaint();
+}
+
+void TPaintBox::KeepStretch(const TBitmap32& picture, TStretchedImage stretch) {
+    if (stretch.Image.isNull()) return;
+    stretch.SourceStamp = picture.ChangeStamp();
+    KeptImage = std::move(stretch);
 }
 
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -32,6 +32,10 @@ public:
     TDrawingSurface& Canvas();
     // The picture stretched by the last paint, with what it was made from.
     const TStretchedImage& KeptStretch() const { return KeptImage; }
+    // Keeps stretch, made beside the window from the pixels picture now
+    // holds (FittedStretch), as the stretch of picture as it is now: the next
+    // paint of picture at that size draws it without stretching again.
+    void KeepStretch(const TBitmap32& picture, TStretchedImage stretch);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/FitRect.h"
 #include "bitmap/Stretch.h"
 #include "view/core/DevicePixels.h"
 #include "view/ui/BitmapImage.h"
@@ -17,7 +18,25 @@ QColor ToQColor(TColor colour) {
 // An image of 32-bit pixels as the stretch writes it, top row first.
 TPixelRows ImageRows(QImage& image) { return {image.bits(), image.bytesPerLine(), image.width(), image.height()}; }
 
+// sourceRect of source stretched to size, into reuse's memory when it has
+// that size; null when the memory is refused.
+QImage Stretched(const TBitmap32& source, const TRect& sourceRect, const QSize& size, QImage reuse = {}) {
+    QImage image = reuse.size() == size ? std::move(reuse) : QImage(size, QImage::Format_RGB32);
+    if (!image.isNull())
+        StretchRect(source.Rows(), sourceRect, ImageRows(image), TRect{0, 0, size.width(), size.height()});
+    return image;
+}
+
 }  // namespace
+
+TStretchedImage FittedStretch(const TBitmap32& picture, const TRect& box) {
+    if (picture.Empty()) return {};
+    const TRect whole{0, 0, picture.Width, picture.Height};
+    const TRect display = FitRect(box, whole);
+    if (display.Width() <= 0 || display.Height() <= 0) return {};
+    return {0, whole, display.Width(), display.Height(),
+            Stretched(picture, whole, QSize(display.Width(), display.Height()))};
+}
 
 void TPainterSurface::FillRect(const TRect& rect, TColor colour) {
     const TRect cover = LogicalCover(rect, PixelRatio);
@@ -59,10 +78,9 @@ void TPainterSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRe
     }
     // The stretch writes straight into the image that Qt draws; the kept
     // image's memory is reused when only the picture changed.
-    const QSize size(destRect.Width(), destRect.Height());
-    QImage image = Kept && Kept->Image.size() == size ? std::move(Kept->Image) : QImage(size, QImage::Format_RGB32);
+    QImage image = Stretched(source, sourceRect, QSize(destRect.Width(), destRect.Height()),
+                             Kept ? std::move(Kept->Image) : QImage());
     if (image.isNull()) return;
-    StretchRect(source.Rows(), sourceRect, ImageRows(image), TRect{0, 0, size.width(), size.height()});
     DrawDeviceImage(image, destRect.Left, destRect.Top);
     if (Kept) *Kept = {source.ChangeStamp(), sourceRect, destRect.Width(), destRect.Height(), std::move(image)};
 }

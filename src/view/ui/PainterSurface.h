@@ -29,6 +29,14 @@ struct TStretchedImage {
     }
 };
 
+// The whole of picture fitted into box (device pixels) and stretched as a
+// paint of a page stretches and keeps it, for work beside the window that
+// makes a new picture: handed over with it (TPaintBox::KeepStretch), it lets
+// the page's first paint of the new picture only draw the image. The stamp is
+// left for the page to set. No image for an empty picture, or when its memory
+// is refused.
+TStretchedImage FittedStretch(const TBitmap32& picture, const TRect& box);
+
 // A window's drawing surface: the buffer's stretch rule computes the pixels,
 // Qt only blits them, so the screen shows exactly what a buffer would hold.
 // Its rectangles are in the window's device pixels: on a scaled screen, where
