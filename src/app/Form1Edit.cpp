@@ -63,7 +63,7 @@ void TForm1::ActionPasteExecute(TAction*) {
     const TClipboardSource::TRead readPicture = Clipboard->PrepareRead();
     if (!RunLongWork([&](TWorkProgress& progress) {
             read = readPicture(progress);
-            if (read.Picture) shown = FittedStretch(*read.Picture, page);
+            if (read.Picture) shown = FittedStretch(*read.Picture, page, &progress);
         }))
         return;
     if (read.Outcome == TOutcome::NoAnswer) {
@@ -92,7 +92,7 @@ void TForm1::TurnSource(TQuarterTurn turn) {
     const TRect page = PaintBoxSrc->DeviceClientRect();
     if (!RunLongWork([&](TWorkProgress& progress) {
             TurnInto(*SrcBitmap, turn, turned, &progress);
-            shown = FittedStretch(turned, page);
+            shown = FittedStretch(turned, page, &progress);
         }))
         return;
     TakeOverSource(turned, std::move(shown));

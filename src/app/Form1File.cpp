@@ -71,7 +71,7 @@ void TForm1::OpenFile(const QString& name) {
     const std::string file = name.toStdString();
     if (!RunLongWork([&](TWorkProgress& progress) {
             LoadJpegFileUpright(file, opened, metadata, &progress);
-            shown = FittedStretch(opened, page);
+            shown = FittedStretch(opened, page, &progress);
         }))
         return;
     TakeOverSource(opened, std::move(shown));

@@ -29,13 +29,25 @@ QImage Stretched(const TBitmap32& source, const TRect& sourceRect, const QSize& 
 
 }  // namespace
 
-TStretchedImage FittedStretch(const TBitmap32& picture, const TRect& box) {
+TStretchedImage FittedStretch(const TBitmap32& picture, const TRect& box, TWorkProgress* progress) {
     if (picture.Empty()) return {};
     const TRect whole{0, 0, picture.Width, picture.Height};
     const TRect display = FitRect(box, whole);
-    if (display.Width() <= 0 || display.Height() <= 0) return {};
-    return {0, whole, display.Width(), display.Height(),
-            Stretched(picture, whole, QSize(display.Width(), display.Height()))};
+    const int32_t width = display.Width();
+    const int32_t height = display.Height();
+    if (width <= 0 || height <= 0) return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    // Each band of rows takes the mapping of the whole image, so the bands
+    // hold the bytes of one stretch. Shrinking a 2 GiB picture to a page
+    // takes a few hundred milliseconds; a band about a fiftieth of that.
+    constexpr int32_t kBandRows = 32;
+    for (int32_t top = 0; top < height; top += kBandRows) {
+        const TPixelRows band{image.scanLine(top), image.bytesPerLine(), width, std::min(kBandRows, height - top)};
+        StretchRect(picture.Rows(), whole, band, TRect{0, -top, width, height - top});
+        ReportOrStop(progress, 1, 1);
+    }
+    return {0, whole, width, height, std::move(image)};
 }
 
 void TPainterSurface::FillRect(const TRect& rect, TColor colour) {
