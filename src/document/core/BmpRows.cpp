@@ -263,12 +263,13 @@ void ReadPlainRows(TInput& input, const TBmpHeader& header, TPictureRows& rows) 
     rows.Finish();
 }
 
-// Where run-length data puts its next pixel. The decoder of reference lays
-// the picture out as 8-bit indexes in rows padded to four bytes, the file's
-// first row last, and moves through that memory: a run that passes the end of
-// its row goes through the padding into the row decoded before, and runs stop
-// at the end of the first row's pixels. The position is kept as that memory
-// offset, the row and column it names worked out as it moves.
+// Where run-length data puts its next pixel. Qt's BMP reader, whose pixels
+// these are, lays the picture out as 8-bit indexes in rows padded to four
+// bytes, the file's first row last, and moves through that memory: a run
+// that passes the end of its row goes through the padding into the row
+// decoded before, and runs stop at the end of the first row's pixels. The
+// position is kept as that memory offset, the row and column it names
+// worked out as it moves.
 class TRunCursor {
 public:
     TRunCursor(TPictureRows& rows, const TBmpHeader& header)

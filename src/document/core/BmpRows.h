@@ -42,9 +42,10 @@ struct TBmpHeader {
 // A BMP file's headers and colour table or channel masks: the file header,
 // then the info header of 40 bytes (Windows 3), 64 (OS/2 2), 108 (Windows 4)
 // or 124 (Windows 5); a header of any other size is read as the 12-byte core
-// header of Windows 2 and OS/2 1, so the 52- and 56-byte ones give sizes no
-// picture has and are refused. Refused (nullopt) as well: bit depths other than
-// 1, 4, 8, 16, 24, 32; codings other than none, RLE8 for 8 bits, RLE4 for 4
+// header of Windows 2 and OS/2 1, as Qt's BMP reader reads it, so the 52-
+// and 56-byte ones read a height of 0 (the width's top half) and are refused
+// unless the width passes 65535. Refused (nullopt) as well: bit depths other
+// than 1, 4, 8, 16, 24, 32; codings other than none, RLE8 for 8 bits, RLE4 for 4
 // bits, bit fields for 16 and 32 bits; a side of 0 or below; more than 16384 x
 // 16384 pixels; a colour table of more than 256 entries, or cut short, or with
 // nothing after it; a channel mask of all 32 bits; headers cut short. Reads
