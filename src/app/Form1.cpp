@@ -228,6 +228,11 @@ bool TForm1::RunLongWork(const std::function<void(TWorkProgress&)>& work) {
     return RunWithProgressDialog(this, work);
 }
 
+void TForm1::TakeOverSource(TBitmap32& picture, TStretchedImage stretch) {
+    SrcBitmap->TakeOver(picture);
+    PaintBoxSrc->KeepStretch(*SrcBitmap, std::move(stretch));
+}
+
 void TForm1::WarmMemoryWhenIdle() { IdleTimer->start(); }
 
 bool TForm1::WindowBusy() const {

@@ -20,6 +20,7 @@
 #include "processing/ui/RowEventGate.h"
 #include "view/core/CutOutRect.h"
 #include "view/core/FramedPicture.h"
+#include "view/ui/PainterSurface.h"
 #include "result/PictureSteps.h"
 
 class QDragEnterEvent;
@@ -189,6 +190,11 @@ private:
     // user cancelled it. Only reads the document state meanwhile: the
     // command applies the outcome once it is back.
     bool RunLongWork(const std::function<void(TWorkProgress&)>& work);
+    // Makes picture, new from a long work, the source picture, with stretch,
+    // the source page's stretch of it made beside the window by the same work
+    // (FittedStretch of the page's DeviceClientRect), so the first paint of
+    // a huge new picture does not stretch it on the window's thread.
+    void TakeOverSource(TBitmap32& picture, TStretchedImage stretch);
     // Every paint of a page restarts the wait for an idle window; once it is
     // idle, the memory its next keys need is prepared beside it.
     void WarmMemoryWhenIdle();

@@ -58,12 +58,18 @@ void TForm1::ActionPasteExecute(TAction*) {
     // The owner is asked and its picture decoded beside the window. A
     // cancelled Paste changes nothing.
     TClipboardPictureRead read;
+    TStretchedImage shown;
+    const TRect page = PaintBoxSrc->DeviceClientRect();
     const TClipboardSource::TRead readPicture = Clipboard->PrepareRead();
-    if (!RunLongWork([&](TWorkProgress& progress) { read = readPicture(progress); })) return;
+    if (!RunLongWork([&](TWorkProgress& progress) {
+            read = readPicture(progress);
+            if (read.Picture) shown = FittedStretch(*read.Picture, page, &progress);
+        }))
+        return;
     if (read.Outcome == TOutcome::NoAnswer) {
         ShowMessage(QStringLiteral("クリップボードが応答しません"));
     } else if (read.Outcome == TOutcome::Picture && read.Picture) {
-        SrcBitmap->TakeOver(*read.Picture);
+        TakeOverSource(*read.Picture, std::move(shown));
         SrcMetadata = {};
         DstBitmap->Clear();
         ShowPage(TabSheetSrc);
@@ -82,8 +88,14 @@ void TForm1::TurnSource(TQuarterTurn turn) {
     // Turned beside the window, which paints the picture as it was meanwhile
     // and keeps it when the user cancels.
     TBitmap32 turned;
-    if (!RunLongWork([&](TWorkProgress& progress) { TurnInto(*SrcBitmap, turn, turned, &progress); })) return;
-    SrcBitmap->TakeOver(turned);
+    TStretchedImage shown;
+    const TRect page = PaintBoxSrc->DeviceClientRect();
+    if (!RunLongWork([&](TWorkProgress& progress) {
+            TurnInto(*SrcBitmap, turn, turned, &progress);
+            shown = FittedStretch(turned, page, &progress);
+        }))
+        return;
+    TakeOverSource(turned, std::move(shown));
     DstBitmap->Clear();
     ResetCutOut();
     ShowPage(TabSheetSrc);

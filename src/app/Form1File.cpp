@@ -66,10 +66,15 @@ void TForm1::OpenFile(const QString& name) {
     // keeps it, with the cut-out, when the user cancels or the file fails.
     TBitmap32 opened;
     TPhotoMetadata metadata;
+    TStretchedImage shown;
+    const TRect page = PaintBoxSrc->DeviceClientRect();
     const std::string file = name.toStdString();
-    if (!RunLongWork([&](TWorkProgress& progress) { LoadJpegFileUpright(file, opened, metadata, &progress); }))
+    if (!RunLongWork([&](TWorkProgress& progress) {
+            LoadJpegFileUpright(file, opened, metadata, &progress);
+            shown = FittedStretch(opened, page, &progress);
+        }))
         return;
-    SrcBitmap->TakeOver(opened);
+    TakeOverSource(opened, std::move(shown));
     SrcMetadata = std::move(metadata);
     ResetCutOut();
     ShowPage(TabSheetSrc);

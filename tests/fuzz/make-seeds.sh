@@ -97,6 +97,47 @@ for kind in png-interlaced-alpha png-rgb16 png-rgba16-interlaced png-palette-tra
     { printf '\x00'; cat "$work/$kind.png"; } >"$clipboard/$kind"
 done
 
+# The BMP reader's codings and headers: RLE8, RLE4 (with a literal run and a
+# move), 1 bit, 16-bit bit fields in a Windows 5 header, 32-bit with alpha,
+# the OS/2 core header, 24 bits top-down.
+convert "$work/small.ppm" -colors 200 -compress RLE "BMP3:$work/bmp-rle8.bmp"
+convert "$work/small.ppm" -colors 12 "BMP3:$work/bmp-4bit.bmp"
+convert "$work/small.ppm" -monochrome "BMP3:$work/bmp-1bit.bmp"
+convert "$work/small.ppm" -define bmp:subtype=RGB565 "BMP:$work/bmp-565.bmp"
+convert "$work/alpha.png" "BMP:$work/bmp-alpha.bmp"
+convert "$work/small.ppm" "BMP2:$work/bmp-core-header.bmp"
+convert "$work/small.ppm" "BMP3:$work/bmp-24bit.bmp"
+python3 - "$work" <<'PYTHON'
+import struct, sys
+work = sys.argv[1]
+def rows(bmp, bits):
+    offset, (width, height) = struct.unpack("<I", bmp[10:14])[0], struct.unpack("<ii", bmp[18:26])
+    stride = (width * bits + 31) // 32 * 4
+    return width, height, offset, [bmp[offset + y * stride:offset + (y + 1) * stride] for y in range(height)]
+def with_pixels(bmp, offset, height, compression, pixels):
+    header = bytearray(bmp[:offset])
+    header[2:6] = struct.pack("<I", offset + len(pixels))
+    header[22:26] = struct.pack("<i", height)
+    header[30:38] = struct.pack("<II", compression, len(pixels))
+    return bytes(header) + pixels
+four = open(work + "/bmp-4bit.bmp", "rb").read()
+width, height, offset, lines = rows(four, 4)
+codes = bytearray()
+for y, line in enumerate(lines):
+    if y == height - 1:
+        codes += bytes([0, 2, 3, 0])
+    packed = line[:(width + 1) // 2]
+    codes += bytes([0, width]) + packed + (b"\0" if len(packed) % 2 else b"") + bytes([0, 0])
+codes += bytes([0, 1])
+open(work + "/bmp-rle4.bmp", "wb").write(with_pixels(four, offset, height, 2, bytes(codes)))
+plain = open(work + "/bmp-24bit.bmp", "rb").read()
+width, height, offset, lines = rows(plain, 24)
+open(work + "/bmp-top-down.bmp", "wb").write(with_pixels(plain, offset, -height, 0, b"".join(reversed(lines))))
+PYTHON
+for kind in bmp-rle8 bmp-rle4 bmp-1bit bmp-565 bmp-alpha bmp-core-header bmp-top-down; do
+    { printf '\x01'; cat "$work/$kind.bmp"; } >"$clipboard/$kind"
+done
+
 # Pictures claiming more than they hold, as regression inputs of the clipboard.
 regressions=tests/fuzz/regressions/clipboard
 rm -rf "$regressions"

@@ -1,9 +1,13 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <QTabWidget>
-#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "bitmap/Stretch.h"
@@ -199,6 +203,64 @@ TEST(PaintCache, ResultPageImagePreparedWhileIdleServesTheFirstResult) {
     EXPECT_EQ(kept.Image.constBits(), prepared) << "the result was drawn into fresh memory";
     EXPECT_TRUE(kept.Matches(form.DstBitmap->ChangeStamp(), {0, 0, form.DstBitmap->Width, form.DstBitmap->Height},
                              form.DstBitmap->Width, form.DstBitmap->Height));
+}
+
+// Counts the paints a widget receives.
+class TPaintCount final : public QObject {
+public:
+    explicit TPaintCount(QWidget& widget) { widget.installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++Paints;
+        return false;
+    }
+};
+
+// Open, Paste and the turns make their new picture beside the window, and
+// its stretch for the source page there too: when the command hands it over,
+// before the page has painted it, the page already keeps the image it will
+// draw, so the first paint of a huge picture does not stretch it on the
+// window's thread. The paint that follows shows the picture as ever.
+TEST(PaintCache, ANewSourcePictureComesWithThePagesImage) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.Window.resize(900, 700);
+    TWindowFixture::Settle();
+    QTemporaryDir folder;
+    const QString jpeg = folder.path() + QStringLiteral("/photo.jpg");
+    RandomPicture(1500, 1000, 4)->SaveToJpegFile(jpeg.toStdString(), 90);
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"Open",
+         [&] {
+             fixture.Dialogs().OpenAnswers.push_back(jpeg);
+             form.ActionOpen->Execute();
+         }},
+        {"Paste",
+         [&] {
+             QGuiApplication::clipboard()->setImage(ToQImage(*RandomPicture(1300, 1100, 5)));
+             form.ActionPaste->Execute();
+         }},
+        {"Rotate Right", [&] { form.ActionRotateRight->Execute(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = form.SrcBitmap->ChangeStamp();
+        const TPaintCount count(*form.PaintBoxSrc);
+        c.command();
+        ASSERT_NE(form.SrcBitmap->ChangeStamp(), before) << "no new picture";
+        const TRect whole{0, 0, form.SrcBitmap->Width, form.SrcBitmap->Height};
+        const TRect display = FitRect(form.PaintBoxSrc->DeviceClientRect(), whole);
+        EXPECT_EQ(count.Paints, 0);
+        EXPECT_TRUE(form.PaintBoxSrc->KeptStretch().Matches(form.SrcBitmap->ChangeStamp(), whole, display.Width(),
+                                                            display.Height()));
+        TWindowFixture::Settle();
+        EXPECT_TRUE(ShowsFitted(*form.PaintBoxSrc, *form.SrcBitmap));
+    }
 }
 
 }  // namespace

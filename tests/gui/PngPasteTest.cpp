@@ -6,7 +6,6 @@
 #include <QImageReader>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "document/ui/ClipboardPicture.h"
@@ -30,29 +29,6 @@ std::unique_ptr<TBitmap32> ReadByQt(const QByteArray& png) {
     QImage image;
     if (!reader.read(&image)) return nullptr;
     return PictureOverBlack(image);
-}
-
-// Where two pictures first differ, or "" when they are the same.
-std::string FirstDifference(const TBitmap32& actual, const TBitmap32& expected) {
-    std::ostringstream out;
-    if (actual.Width != expected.Width || actual.Height != expected.Height) {
-        out << "size " << actual.Width << " x " << actual.Height << ", expected " << expected.Width << " x "
-            << expected.Height;
-        return out.str();
-    }
-    for (int32_t y = 0; y < actual.Height; ++y) {
-        for (int32_t x = 0; x < actual.Width; ++x) {
-            const Pixel a = GetPixel(actual, x, y);
-            const Pixel e = GetPixel(expected, x, y);
-            if (a != e) {
-                out << "pixel (" << x << ", " << y << "): " << int{a[0]} << ' ' << int{a[1]} << ' ' << int{a[2]}
-                    << ' ' << int{a[3]} << ", expected " << int{e[0]} << ' ' << int{e[1]} << ' ' << int{e[2]} << ' '
-                    << int{e[3]};
-                return out.str();
-            }
-        }
-    }
-    return "";
 }
 
 // Rows of pseudo-random bytes, the same for the same seed and row.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <sstream>
 
 namespace gazou::test {
 
@@ -36,6 +37,28 @@ bool SamePixels(const TBitmap32& a, const TBitmap32& b) {
     if (a.Width != b.Width || a.Height != b.Height) return false;
     if (a.Empty()) return true;
     return std::memcmp(a.Bits, b.Bits, static_cast<size_t>(a.Width) * a.Height * 4) == 0;
+}
+
+std::string FirstDifference(const TBitmap32& actual, const TBitmap32& expected) {
+    std::ostringstream out;
+    if (actual.Width != expected.Width || actual.Height != expected.Height) {
+        out << "size " << actual.Width << " x " << actual.Height << ", expected " << expected.Width << " x "
+            << expected.Height;
+        return out.str();
+    }
+    for (int32_t y = 0; y < actual.Height; ++y) {
+        for (int32_t x = 0; x < actual.Width; ++x) {
+            const Pixel a = GetPixel(actual, x, y);
+            const Pixel e = GetPixel(expected, x, y);
+            if (a != e) {
+                out << "pixel (" << x << ", " << y << "): " << int{a[0]} << ' ' << int{a[1]} << ' ' << int{a[2]}
+                    << ' ' << int{a[3]} << ", expected " << int{e[0]} << ' ' << int{e[1]} << ' ' << int{e[2]} << ' '
+                    << int{e[3]};
+                return out.str();
+            }
+        }
+    }
+    return "";
 }
 
 }  // namespace gazou::test

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "bitmap/Bitmap32.h"
 
@@ -22,5 +23,9 @@ std::unique_ptr<TBitmap32> FlatPicture(int32_t width, int32_t height, const Pixe
 
 // True when both pictures have the same size and the same bytes.
 bool SamePixels(const TBitmap32& a, const TBitmap32& b);
+
+// Where actual first differs from expected (their sizes, or the first pixel
+// in reading order), or "" when they are the same.
+std::string FirstDifference(const TBitmap32& actual, const TBitmap32& expected);
 
 }  // namespace gazou::test

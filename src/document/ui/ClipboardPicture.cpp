@@ -1,7 +1,5 @@
 #include "document/ui/ClipboardPicture.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "bitmap/JpegCodec.h"
+#include "document/core/BmpRows.h"
 #include "document/core/PngChunks.h"
 #include "document/core/PngRows.h"
 
@@ -18,20 +17,6 @@ namespace {
 // The encoded formats Paste reads.
 const QStringList kEncodedFormats = {QStringLiteral("image/png"), QStringLiteral("image/bmp"),
                                      QStringLiteral("image/jpeg")};
-
-// Qt's image readers refuse pictures above a memory limit of their own, far
-// below ours. Every picture our buffers can hold must get through (BMP is
-// read at most at 32 bits per pixel), so the limit becomes our largest pixel
-// memory, in MiB.
-constexpr int kReaderLimitMiB = static_cast<int>(kMaxPixelBytes / (1024 * 1024));
-
-void RaiseReaderLimitOnce() {
-    static const bool raised = [] {
-        QImageReader::setAllocationLimit(kReaderLimitMiB);
-        return true;
-    }();
-    (void)raised;
-}
 
 enum class TEncoding { None, Png, Bmp, Jpeg };
 
@@ -44,51 +29,6 @@ TEncoding EncodingOf(std::span<const uint8_t> bytes) {
     if (startsWith({'B', 'M'})) return TEncoding::Bmp;
     if (startsWith({0xFF, 0xD8})) return TEncoding::Jpeg;
     return TEncoding::None;
-}
-
-// The bytes as Qt's reader takes them in; once progress says stop, every
-// further read fails, which ends the decode.
-class TStoppableBuffer final : public QBuffer {
-public:
-    TStoppableBuffer(const QByteArray& bytes, TWorkProgress* progress) : Progress(progress) {
-        setData(bytes);
-        open(QIODevice::ReadOnly);
-    }
-    bool Stopped() const { return StopAsked; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        if (!StopAsked && Progress != nullptr) StopAsked = !Progress->Report(pos(), size());
-        if (StopAsked) return -1;
-        return QBuffer::readData(data, maxSize);
-    }
-
-private:
-    TWorkProgress* const Progress;
-    bool StopAsked = false;
-};
-
-std::unique_ptr<TBitmap32> ReadWithQt(const QByteArray& bytes, const char* format, TWorkProgress* progress) {
-    RaiseReaderLimitOnce();
-    TStoppableBuffer buffer(bytes, progress);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    // The header's size decides before decoding.
-    const QSize claimed = reader.size();
-    if (claimed.isValid() && !FitsPixelLimit(claimed.width(), claimed.height()))
-        throw PictureTooLarge(claimed.width(), claimed.height());
-    const QImage::Format decodedFormat = reader.imageFormat();
-    QImage image;
-    const bool read = reader.read(&image);
-    if (buffer.Stopped()) throw TWorkCancelled();
-    if (!read) {
-        // The reader says only that it failed: if the picture it would have
-        // made cannot be had now, memory was what it lacked.
-        if (claimed.isValid() && decodedFormat != QImage::Format_Invalid && QImage(claimed, decodedFormat).isNull())
-            throw TBitmapError(kOutOfMemory);
-        return nullptr;
-    }
-    return PictureOverBlack(image, progress);
 }
 
 // The rows a strip of the conversion over black takes at most.
@@ -173,6 +113,20 @@ std::unique_ptr<TBitmap32> ReadPng(std::span<const uint8_t> bytes, TWorkProgress
     return picture;
 }
 
+// A BMP decoded a row at a time straight into the new picture: it costs the
+// new picture beside the file's bytes.
+std::unique_ptr<TBitmap32> ReadBmp(std::span<const uint8_t> bytes, TWorkProgress* progress) {
+    const std::optional<TBmpHeader> header = ReadBmpHeader(bytes);
+    if (!header) return nullptr;
+    if (!FitsPixelLimit(header->Width, header->Height)) throw PictureTooLarge(header->Width, header->Height);
+    auto picture = std::make_unique<TBitmap32>();
+    // Every pixel is written by the decoding.
+    picture->SetSizeForOverwrite(header->Width, header->Height);
+    if (picture->Empty()) throw TBitmapError(kOutOfMemory);
+    if (!ReadBmpPixels(bytes, *header, *picture, progress)) return nullptr;
+    return picture;
+}
+
 std::unique_ptr<TBitmap32> ReadJpeg(const QByteArray& bytes, TWorkProgress* progress) {
     const std::vector<uint8_t> encoded(bytes.begin(), bytes.end());
     auto picture = std::make_unique<TBitmap32>();
@@ -212,7 +166,7 @@ std::unique_ptr<TBitmap32> ReadPictureBytes(const QByteArray& bytes, TWorkProgre
             if (!PngChunksFitTheirBytes(data)) return nullptr;
             return ReadPng(data, progress);
         case TEncoding::Bmp:
-            return ReadWithQt(bytes, "bmp", progress);
+            return ReadBmp(data, progress);
         case TEncoding::Jpeg:
             return ReadJpeg(bytes, progress);
         case TEncoding::None:

@@ -35,13 +35,14 @@ TClipboardPayload TakeClipboardPayload(const QMimeData& data, const QString& for
 // offered it as, and only PNG, BMP and JPEG are read: JPEG by the program's
 // own decoder, with its limits; PNG only when its chunks fit their bytes
 // (document/core/PngChunks.h), by libpng a strip of rows at a time straight
-// into the new picture, with the pixels Qt's PNG reader gives; BMP by Qt's
-// reader. A picture whose header claims more than a pixel buffer holds
-// raises TBitmapError "Picture too large: W x H pixels" before any pixel
-// memory is taken; one whose memory is refused raises
+// into the new picture, with the pixels Qt's PNG reader gives; BMP a row at a
+// time straight into the new picture (document/core/BmpRows.h), with the
+// pixels Qt's BMP reader gives. A picture whose header claims more than a
+// pixel buffer holds raises TBitmapError "Picture too large: W x H pixels"
+// before any pixel memory is taken; one whose memory is refused raises
 // TBitmapError(kOutOfMemory). With progress, the read reports the share of
-// the rows decoded (BMP: of the bytes decoded, then of the rows converted),
-// and stops when told, raising TWorkCancelled with its memory given back.
+// the rows decoded and stops when told, raising TWorkCancelled with its
+// memory given back.
 // Safe on any thread.
 std::unique_ptr<TBitmap32> ReadPictureBytes(const QByteArray& bytes, TWorkProgress* progress = nullptr);
 // The picture in payload as ReadPictureBytes gives it.

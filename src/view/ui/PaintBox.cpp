@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <stdexcept>
 
+#include "bitmap/Bitmap32.h"
 #include "view/ui/PooledImage.h"
 
 namespace gazou {
@@ -45,6 +46,12 @@ void TPaintBox::paintEvent(QPaintEvent*) {
         ~Reset() { canvas = nullptr; }
     } reset{CurrentCanvas};
     OnPaint();
+}
+
+void TPaintBox::KeepStretch(const TBitmap32& picture, TStretchedImage stretch) {
+    if (stretch.Image.isNull()) return;
+    stretch.SourceStamp = picture.ChangeStamp();
+    KeptImage = std::move(stretch);
 }
 
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {

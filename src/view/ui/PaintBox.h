@@ -38,6 +38,10 @@ public:
     // window that is idle, ahead of the page's first paint. True when such an
     // image is kept; false when the pixel pool holds no block for it yet.
     bool PrepareKeptImage(int32_t width, int32_t height);
+    // Keeps stretch, made beside the window from the pixels picture now
+    // holds (FittedStretch), as the stretch of picture as it is now: the next
+    // paint of picture at that size draws it without stretching again.
+    void KeepStretch(const TBitmap32& picture, TStretchedImage stretch);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

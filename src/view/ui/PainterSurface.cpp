@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bitmap/Bitmap32.h"
+#include "bitmap/FitRect.h"
 #include "bitmap/Stretch.h"
 #include "view/core/DevicePixels.h"
 #include "view/ui/BitmapImage.h"
@@ -19,6 +20,27 @@ QColor ToQColor(TColor colour) {
 TPixelRows ImageRows(QImage& image) { return {image.bits(), image.bytesPerLine(), image.width(), image.height()}; }
 
 }  // namespace
+
+TStretchedImage FittedStretch(const TBitmap32& picture, const TRect& box, TWorkProgress* progress) {
+    if (picture.Empty()) return {};
+    const TRect whole{0, 0, picture.Width, picture.Height};
+    const TRect display = FitRect(box, whole);
+    const int32_t width = display.Width();
+    const int32_t height = display.Height();
+    if (width <= 0 || height <= 0) return {};
+    QImage image = NewPooledImage(width, height);
+    if (image.isNull()) return {};
+    // Each band of rows takes the mapping of the whole image, so the bands
+    // hold the bytes of one stretch. Shrinking a 2 GiB picture to a page
+    // takes a few hundred milliseconds; a band about a fiftieth of that.
+    constexpr int32_t kBandRows = 32;
+    for (int32_t top = 0; top < height; top += kBandRows) {
+        const TPixelRows band{image.scanLine(top), image.bytesPerLine(), width, std::min(kBandRows, height - top)};
+        StretchRect(picture.Rows(), whole, band, TRect{0, -top, width, height - top});
+        ReportOrStop(progress, 1, 1);
+    }
+    return {0, whole, width, height, std::move(image)};
+}
 
 void TPainterSurface::FillRect(const TRect& rect, TColor colour) {
     const TRect cover = LogicalCover(rect, PixelRatio);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bitmap/DrawingSurface.h"
+#include "bitmap/WorkProgress.h"
 
 namespace gazou {
 
@@ -28,6 +29,15 @@ struct TStretchedImage {
                Height == height;
     }
 };
+
+// The whole of picture fitted into box (device pixels) and stretched as a
+// paint of a page stretches and keeps it, for work beside the window that
+// makes a new picture: handed over with it (TPaintBox::KeepStretch), it lets
+// the page's first paint of the new picture only draw the image. The stamp is
+// left for the page to set. No image for an empty picture, or when its memory
+// is refused. Made a band of rows at a time; with progress, reports the work
+// as done after each band and raises TWorkCancelled when told to stop.
+TStretchedImage FittedStretch(const TBitmap32& picture, const TRect& box, TWorkProgress* progress = nullptr);
 
 // A window's drawing surface: the buffer's stretch rule computes the pixels,
 // Qt only blits them, so the screen shows exactly what a buffer would hold.
