@@ -597,8 +597,13 @@ expect_message() {
     SERVER_PIDS+=("$reference_pid")
     # Until the reference has been painted, its window shows what lay under it.
     wait_until "$name: the reference box for '$text' to be painted" grep -qx painted "$WORK/message-reference.log"
-    reference=$(xdotool search --onlyvisible --classname '^message_reference$' | head -n 1)
-    [[ -n $reference ]] || fail "$name: the reference box for '$text' is not on the screen"
+    # A search of the window tree can miss a window on a loaded server (one
+    # of the others vanishing mid-search ends it), so it is asked again.
+    find_reference() {
+        reference=$(xdotool search --onlyvisible --classname '^message_reference$' 2>/dev/null | head -n 1)
+        [[ -n $reference ]]
+    }
+    wait_until "$name: the reference box for '$text' on the screen" find_reference
     # Both boxes in full view: the reference goes below gazou's box, or above
     # it where the screen ends. (Without a window manager a window lies where
     # it was put, and what covers it is not in its picture.)
