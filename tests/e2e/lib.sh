@@ -599,6 +599,7 @@ expect_message() {
     wait_until "$name: the reference box for '$text' to be painted" grep -qx painted "$WORK/message-reference.log"
     # A search of the window tree can miss a window on a loaded server (one
     # of the others vanishing mid-search ends it), so it is asked again.
+    # shellcheck disable=SC2317 # called through wait_until
     find_reference() {
         reference=$(xdotool search --onlyvisible --classname '^message_reference$' 2>/dev/null | head -n 1)
         [[ -n $reference ]]
