@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct TPoolCase {
     size_t ExpectedPreparedMiB = 0;
     size_t SparesKept = 1;
 };
+
+// A case shows as its name in test lists and failures, not as raw bytes.
+void PrintTo(const TPoolCase& poolCase, std::ostream* out) { *out << poolCase.Name; }
 
 const std::vector<TPoolCase> kPoolCases = {
     {"SameSizeIsServedFromTheSpare", {"+a:4", "-a", "+b:4", "=b:a"}, {"map 4"}, 0},
