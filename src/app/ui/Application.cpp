@@ -25,15 +25,20 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallJapaneseQtTexts(*this);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+void RunReportingErrors(const std::function<void()>& work) {
     try {
-        return QApplication::notify(receiver, event);
+        work();
     } catch (const std::exception& error) {
-        ReportError(QString::fromUtf8(error.what()));
+        TApplication::ReportError(QString::fromUtf8(error.what()));
     } catch (...) {
-        ReportError(QStringLiteral("Unknown error"));
+        TApplication::ReportError(QStringLiteral("Unknown error"));
     }
-    return false;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    RunReportingErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 void TApplication::ReportError(const QString& message) {
