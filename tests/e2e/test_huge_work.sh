@@ -154,12 +154,14 @@ choose_from_menu alt+e r
 cancel_work turn "$before"
 wait_until "the source page to still show the wide picture lying" wide_shown huge-after-turn
 
-# With the address space limited to what gazou maps already and 256 MiB more,
-# the system refuses each picture's memory: Open, Paste and the turn say so
-# and keep the wide picture, which a refused Open once replaced with nothing.
+# With the address space limited to what gazou maps already and 1 GiB more,
+# the system refuses each picture's memory (1.8-2 GiB) and nothing else (the
+# sanitizer's quarantine of freed memory alone may grow by 256 MiB): Open,
+# Paste and the turn say so and keep the wide picture, which a refused Open
+# once replaced with nothing.
 mapped_kib=$(awk '/^VmSize:/ { print $2 }' "/proc/$GAZOU_PID/status")
-prlimit --pid "$GAZOU_PID" --as=$(((mapped_kib << 10) + (256 << 20)))
-note "address space limited to $(((mapped_kib >> 10) + 256)) MiB"
+prlimit --pid "$GAZOU_PID" --as=$(((mapped_kib << 10) + (1024 << 20)))
+note "address space limited to $(((mapped_kib >> 10) + 1024)) MiB"
 readonly OUT_OF_MEMORY=$'Out of memory.\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.'
 open_picture "$pictures/huge.jpg"
 expect_message huge-open-refused "$OUT_OF_MEMORY" error-report
