@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 #include "app/ui/Application.h"
@@ -115,6 +116,16 @@ TEST(MainWindow, ExceptionFromACommandChosenInItsMenuReachesTheErrorBox) {
         ASSERT_EQ(fixture.Dialogs().ErrorReports.size(), time);
         EXPECT_EQ(fixture.Dialogs().ErrorReports.back(), ErrorReportText("Out of memory"));
     }
+}
+
+TEST(MainWindow, MemoryRefusedAnywhereIsReportedAsOutOfMemory) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.ActionOpen->OnExecute = [](TAction*) { throw std::bad_alloc(); };
+    fixture.Dialogs().ErrorReportAnswer = true;
+    fixture.PressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(fixture.Dialogs().ErrorReports.size(), 1);
+    EXPECT_EQ(fixture.Dialogs().ErrorReports[0].toStdString(), ErrorReportText("Out of memory").toStdString());
 }
 
 }  // namespace
