@@ -10,7 +10,7 @@
 # before; and, from bench/latency/repaint_probe.cpp covering the
 # page every 100 ms throughout, the median and longest time the window took
 # to repaint. Besides files and xclip's offers, a Paste from an owner that
-# trickles its data (bench/latency/trickle_owner.py) and an Open with the
+# trickles its data (tests/e2e/trickle_owner.py) and an Open with the
 # address space limited (prlimit) are cases of their own.
 #
 #   bench/huge_work.sh [CASE...]     (default: every case)
@@ -212,7 +212,7 @@ run() {
         >"$WORK/probe.txt" 2>&1 &
     local probe_pid=$!
     if [[ -n $trickle ]]; then
-        /usr/bin/python3 "$root/bench/latency/trickle_owner.py" "$mime" "$file" >"$WORK/trickle.txt" 2>&1 &
+        "$root/tests/e2e/trickle_owner.py" "$mime" "$file" >"$WORK/trickle.txt" 2>&1 &
         xclip_pid=$!
         wait_until "the trickling owner to offer $mime" clipboard_offers "$mime"
     elif [[ $command == paste ]]; then

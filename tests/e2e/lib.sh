@@ -572,6 +572,12 @@ differs() {
 
 # --- Messages ----------------------------------------------------------------------
 
+# dialog_drawn WINDOW FILE: the dialog captured into FILE shows more than a
+# plain fill (its status and its button).
+dialog_drawn() {
+    import -window "$1" "$2" 2>/dev/null && (($(identify -format '%k' "$2") > 2))
+}
+
 # capture_window WINDOW FILE: the window's content once it has settled: two
 # captures agree with the window's program caught up between them (a box
 # repaints when it gets the keyboard).

@@ -79,12 +79,6 @@ good_shown() {
 open_picture "$pictures/good.jpg"
 wait_until "the source page to show the good picture" good_shown huge-good
 
-# dialog_drawn WINDOW FILE: the dialog captured into FILE shows more than a
-# plain fill (its status and its button).
-dialog_drawn() {
-    import -window "$1" "$2" 2>/dev/null && (($(identify -format '%k' "$2") > 2))
-}
-
 dialog_drawn_again() {
     dialog_drawn "$1" "$WORK/dialog-now.png" &&
         [[ $(compare -metric AE "$WORK/dialog-first.png" "$WORK/dialog-now.png" null: 2>&1) != 0 ]]
