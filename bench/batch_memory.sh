@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # gazou-batch's peak memory on hostile inputs, each run measured by GNU time
 # (maximum resident set size, the kernel's VmHWM):
-# - four 158-byte bombs (arithmetic-coded flat 23170 x 23170 grey JPEGs, the
-#   regression header padded with 64 zero bytes, each decoding to 2 GiB) with
+# - four 189-byte bombs (arithmetic-coded flat 23170 x 23170 grey JPEGs as
+#   cjpeg writes them, 125 bytes, padded with 64 zero bytes, each decoding to
+#   2 GiB) with
 #   -j 1 and -j 8, and -j 8 again under an address-space limit that leaves
 #   room for one of them at a time;
 # - a photo at the start of a sparse file of 4 GiB.
@@ -17,7 +18,7 @@ rm -rf "$WORK" && mkdir -p "$WORK/in" "$WORK/out"
 trap 'rm -rf "$WORK"' EXIT
 
 for i in 1 2 3 4; do
-    cat tests/fuzz/regressions/jpeg/arithmetic-grey-23170x23170-header.jpg >"$WORK/in/bomb$i.jpg"
+    cat tests/fuzz/regressions/jpeg/arithmetic-grey-23170x23170-flat-cjpeg.jpg >"$WORK/in/bomb$i.jpg"
     head -c 64 /dev/zero >>"$WORK/in/bomb$i.jpg"
 done
 echo "bombs: $(stat -c %s "$WORK/in/bomb1.jpg") bytes each; MemAvailable $(awk '/^MemAvailable/ { printf "%.1f GB", $2 / 1e6 }' /proc/meminfo)"

@@ -572,6 +572,12 @@ differs() {
 
 # --- Messages ----------------------------------------------------------------------
 
+# dialog_drawn WINDOW FILE: the dialog captured into FILE shows more than a
+# plain fill (its status and its button).
+dialog_drawn() {
+    import -window "$1" "$2" 2>/dev/null && (($(identify -format '%k' "$2") > 2))
+}
+
 # capture_window WINDOW FILE: the window's content once it has settled: two
 # captures agree with the window's program caught up between them (a box
 # repaints when it gets the keyboard).
@@ -583,15 +589,18 @@ capture_window() {
 # expect_message NAME TEXT: gazou shows a message box with exactly TEXT. The
 # box is compared, pixel for pixel, with a box that message_reference shows
 # for TEXT with the same Qt and fonts; then gazou's box is closed with Return.
+# expect_message NAME TEXT error-report: the box is the report of an error
+# (the critical icon, OK and Cancel), and Return is its OK.
 expect_message() {
-    local name=$1 text=$2 box reference reference_pid
+    local name=$1 text=$2 box reference reference_pid kind=()
+    [[ ${3:-} == error-report ]] && kind=(--error-report)
     [[ -x ${E2E_MESSAGE_REFERENCE:-} ]] || fail "E2E_MESSAGE_REFERENCE does not name tests/e2e/message_reference.cpp"
     box=$(wait_for_window "$GAZOU_TITLE")
     (
         cd "$WORK" || exit
         export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$WORK/runtime
         export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-        exec "$E2E_MESSAGE_REFERENCE" "$GAZOU_TITLE" "$text"
+        exec "$E2E_MESSAGE_REFERENCE" "${kind[@]}" "$GAZOU_TITLE" "$text"
     ) >"$WORK/message-reference.log" 2>&1 &
     reference_pid=$!
     SERVER_PIDS+=("$reference_pid")
@@ -621,6 +630,8 @@ expect_message() {
     xdotool windowmove --sync "$reference" 0 "$place_y"
     # A box looks different while it has the keyboard; neither has it now.
     focus_window "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+    # Nor a button under the pointer, which Qt draws lighter.
+    xdotool mousemove $((screen_w - 1)) $((screen_h - 1))
     # A box that a busy machine has not painted yet, or not since it lost
     # the keyboard or was uncovered, is only not there yet.
     boxes_agree() {

@@ -4,13 +4,18 @@
 // pixel, with this one drawn for the text they expect. (A message box is at
 // least as wide as its title, so the title must be gazou's too.) It prints
 // "painted" once the box is drawn on the X server: until then its window
-// shows whatever lay under it, gazou's own box perhaps.
+// shows whatever lay under it, gazou's own box perhaps. With --error-report
+// it is the box of an error that reached the application's report instead:
+// the critical icon, OK and Cancel, with Qt's Japanese texts on the buttons.
 //
-//   message_reference TITLE TEXT
+//   message_reference [--error-report] TITLE TEXT
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
+#include <string_view>
 
 #include "XServerSync.h"
 
@@ -38,8 +43,18 @@ private:
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) return 2;
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(argv[1]), QString::fromUtf8(argv[2]), QMessageBox::Ok);
+    const bool errorReport = argc == 4 && std::string_view(argv[1]) == "--error-report";
+    if (argc != (errorReport ? 4 : 3)) return 2;
+    const QString title = QString::fromUtf8(argv[argc - 2]);
+    const QString text = QString::fromUtf8(argv[argc - 1]);
+    QTranslator japanese;
+    if (errorReport) {
+        if (!japanese.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return 3;
+        QApplication::installTranslator(&japanese);
+    }
+    QMessageBox box(errorReport ? QMessageBox::Critical : QMessageBox::NoIcon, title, text,
+                    errorReport ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
     TPaintReport report(box);
-    return box.exec() == QMessageBox::Ok ? 0 : 1;
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Ok) ? 0 : 1;
 }

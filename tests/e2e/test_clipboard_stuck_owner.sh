@@ -4,7 +4,8 @@
 # with a live owner, showing the same entries, and Paste gives up after about
 # a second with a message, keeping the picture pasted before; once the owner
 # goes on, Paste takes its picture. (Waiting on Qt's own clipboard, the menu
-# took 5 s and Paste 10 s.)
+# took 5 s and Paste 10 s.) An owner that trickles its data is stopped with
+# Escape in the progress dialog, or given up after 30 s.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -151,5 +152,32 @@ press "$MAIN_WINDOW" ctrl+v
 wait_until "the source page to show the owner's picture" \
     screen_region_matches stuck-owner-later "$picture_x" "$picture_y" "$out_w" "$out_h" "$WORK/later-expected.png" 0.02
 [[ -z $(other_window "$GAZOU_TITLE") ]] || fail "a message came with a live owner"
+
+# An owner that trickles its data (64 bytes every 800 ms, never silent for
+# long) cannot hold Paste up either: the progress dialog comes with its busy
+# bar, and Escape stops the Paste at once; left alone, Paste gives up once it
+# has taken 30 s in all. Each time the page keeps the picture it showed.
+# Noise, so that the PNG is far more than the 2.4 KB such an owner sends in 30 s.
+convert -size 200x200 xc: +noise Random "$WORK/noise.png"
+: >"$WORK/trickle.log"
+"$(dirname "$0")/trickle_owner.py" image/png "$WORK/noise.png" >>"$WORK/trickle.log" 2>&1 &
+SERVER_PIDS+=("$!")
+wait_until "the trickling owner to take the clipboard" grep -qx owning "$WORK/trickle.log"
+wait_until "the trickling owner to offer a PNG" clipboard_offers_png
+readonly WORK_TITLE='Processing...'
+press "$MAIN_WINDOW" ctrl+v
+dialog=$(wait_for_window "$WORK_TITLE")
+wait_until "the progress dialog to be drawn" dialog_drawn "$dialog" "$ARTIFACTS/stuck-owner-trickle-dialog.png"
+press "$dialog" Escape
+wait_window_closed "$WORK_TITLE"
+[[ -z $(other_window "$GAZOU_TITLE") ]] || fail "a message followed the cancelled Paste"
+wait_until "the source page to still show the owner's picture after the cancelled Paste" \
+    screen_region_matches stuck-owner-trickle-cancelled "$picture_x" "$picture_y" "$out_w" "$out_h" \
+    "$WORK/later-expected.png" 0.02
+press "$MAIN_WINDOW" ctrl+v
+expect_message stuck-owner-trickle-given-up 'クリップボードが応答しません'
+wait_until "the source page to still show the owner's picture after the given-up Paste" \
+    screen_region_matches stuck-owner-trickle-given-up "$picture_x" "$picture_y" "$out_w" "$out_h" \
+    "$WORK/later-expected.png" 0.02
 
 quit_with_alt_f4

@@ -4,10 +4,14 @@
 # grey PNG of 23000 x 23000 from xclip) and a turn of a 23170 x 20000 picture
 # each bring up the progress dialog, which keeps being drawn while the work
 # runs; Escape stops the work, the page still shows the picture from before,
-# and the process gives the work's memory back.
+# and the process gives the work's memory back. Then the same three with
+# their memory refused: each says "Out of memory" and keeps the picture.
 set -euo pipefail
 # Decoding 2 GiB under the sanitizers on a shared machine takes a while.
 E2E_TIMEOUT=${E2E_TIMEOUT:-300}
+# A refused allocation gives nothing, as it does outside the sanitizers,
+# rather than ending the program.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1"
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@" huge-work
@@ -74,12 +78,6 @@ good_shown() {
 }
 open_picture "$pictures/good.jpg"
 wait_until "the source page to show the good picture" good_shown huge-good
-
-# dialog_drawn WINDOW FILE: the dialog captured into FILE shows more than a
-# plain fill (its status and its button).
-dialog_drawn() {
-    import -window "$1" "$2" 2>/dev/null && (($(identify -format '%k' "$2") > 2))
-}
 
 dialog_drawn_again() {
     dialog_drawn "$1" "$WORK/dialog-now.png" &&
@@ -149,5 +147,24 @@ before=$(rss_kib)
 choose_from_menu alt+e r
 cancel_work turn "$before"
 wait_until "the source page to still show the wide picture lying" wide_shown huge-after-turn
+
+# With the address space limited to what gazou maps already and 1 GiB more,
+# the system refuses each picture's memory (1.8-2 GiB) and nothing else (the
+# sanitizer's quarantine of freed memory alone may grow by 256 MiB): Open,
+# Paste and the turn say so and keep the wide picture, which a refused Open
+# once replaced with nothing.
+mapped_kib=$(awk '/^VmSize:/ { print $2 }' "/proc/$GAZOU_PID/status")
+prlimit --pid "$GAZOU_PID" --as=$(((mapped_kib << 10) + (1024 << 20)))
+note "address space limited to $(((mapped_kib >> 10) + 1024)) MiB"
+readonly OUT_OF_MEMORY=$'Out of memory.\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.'
+open_picture "$pictures/huge.jpg"
+expect_message huge-open-refused "$OUT_OF_MEMORY" error-report
+wait_until "the source page to still show the wide picture after the refused Open" wide_shown huge-after-refused-open
+press "$MAIN_WINDOW" ctrl+v
+expect_message huge-paste-refused "$OUT_OF_MEMORY" error-report
+wait_until "the source page to still show the wide picture after the refused Paste" wide_shown huge-after-refused-paste
+choose_from_menu alt+e r
+expect_message huge-turn-refused "$OUT_OF_MEMORY" error-report
+wait_until "the source page to still show the wide picture after the refused turn" wide_shown huge-after-refused-turn
 
 quit_with_alt_f4

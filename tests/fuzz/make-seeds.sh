@@ -39,6 +39,11 @@ cjpeg -arithmetic -outfile "$jpeg/arithmetic.jpg" "$work/small.ppm"
 cjpeg -arithmetic -progressive -outfile "$jpeg/arithmetic-progressive.jpg" "$work/small.ppm"
 cjpeg -arithmetic -grayscale -restart 1 -outfile "$jpeg/arithmetic-grey-restart.jpg" "$work/wide.ppm"
 cjpeg -rgb -outfile "$jpeg/rgb-components.jpg" "$work/small.ppm"
+# Flat pictures: the arithmetic coder's probabilities settle, and its data
+# ends in the zero bytes that the encoder leaves out and the decoder supplies.
+convert -size 96x64 xc:'#70a0c0' "$work/flat.ppm"
+cjpeg -arithmetic -grayscale -outfile "$jpeg/arithmetic-flat-grey.jpg" "$work/flat.ppm"
+cjpeg -arithmetic -progressive -outfile "$jpeg/arithmetic-flat-progressive.jpg" "$work/flat.ppm"
 
 # Successive approximation down to the last bit, DC and AC, as a script.
 cat >"$work/scans.txt" <<'SCANS'

@@ -99,6 +99,25 @@ TEST(MainWindow, ExceptionFromAHandlerReachesTheErrorBoxAndOkLeavesTheWindowUsab
     EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"Save Failure: DstBitmap is Empty"});
 }
 
+// A command chosen in its menu raises its error inside Qt's activation of
+// the entry: it is reported there, and the menu works on (the sanitizer's
+// leak check sees what an unwinding through the menu's code left behind).
+TEST(MainWindow, ExceptionFromACommandChosenInItsMenuReachesTheErrorBox) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.ActionOpen->OnExecute = [](TAction*) { throw std::runtime_error("Out of memory"); };
+    fixture.Dialogs().ErrorReportAnswer = true;
+    for (int time = 1; time <= 2; ++time) {
+        form.MenuItemFile->popup(form.Window.mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.MenuItemFile));
+        QTest::keyClick(form.MenuItemFile, Qt::Key_O);
+        TWindowFixture::Settle();
+        EXPECT_FALSE(form.MenuItemFile->isVisible());
+        ASSERT_EQ(fixture.Dialogs().ErrorReports.size(), time);
+        EXPECT_EQ(fixture.Dialogs().ErrorReports.back(), ErrorReportText("Out of memory"));
+    }
+}
+
 TEST(MainWindow, MemoryRefusedAnywhereIsReportedAsOutOfMemory) {
     TWindowFixture fixture;
     TForm1Access& form = fixture.Form();

@@ -5,7 +5,7 @@
 // plus 10 % plus 100 MB (and AddressSanitizer's shadow of it in a sanitizer
 // build). Prints the figures; exits 1 when the bound is broken.
 //
-//   paste_peak_memory grey|rgba16|rle8
+//   paste_peak_memory grey|mono|rgba16|rle8
 #include <QByteArray>
 #include <cstdio>
 #include <cstring>
@@ -56,11 +56,13 @@ std::vector<uint8_t> RunLengthBmp(int32_t width, int32_t height) {
 }
 
 // The files that broke the bound when Qt's readers decoded them whole: 8-bit
-// grey PNG (a full-size image of a quarter of the picture besides it),
-// 16-bit RGBA PNG (one of twice the picture), and the largest BMP Qt reads,
-// run-length coded (a full-size image of 8-bit indexes besides it).
+// grey PNG (a full-size image of a quarter of the picture besides it), 1-bit
+// PNG of the largest picture gazou holds (65 KB), 16-bit RGBA PNG (one of
+// twice the picture), and the largest BMP Qt reads, run-length coded (a
+// full-size image of 8-bit indexes besides it).
 const TCase kCases[] = {
     {"grey", 23000, 23000, [](int32_t w, int32_t h) { return PngOfOneRow({0, 8}, w, h); }},
+    {"mono", 23170, 23170, [](int32_t w, int32_t h) { return PngOfOneRow({0, 1}, w, h); }},
     {"rgba16", 16000, 8000, [](int32_t w, int32_t h) { return PngOfOneRow({6, 16}, w, h); }},
     {"rle8", 16384, 16384, RunLengthBmp},
 };
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     for (const TCase& c : kCases)
         if (argc == 2 && std::strcmp(argv[1], c.name) == 0) chosen = &c;
     if (chosen == nullptr) {
-        std::fprintf(stderr, "usage: %s grey|rgba16|rle8\n", argv[0]);
+        std::fprintf(stderr, "usage: %s grey|mono|rgba16|rle8\n", argv[0]);
         return 2;
     }
     const std::vector<uint8_t> file = chosen->write(chosen->width, chosen->height);

@@ -1,5 +1,7 @@
 #include "app/ui/Actions.h"
 
+#include "app/ui/Application.h"
+
 namespace gazou {
 
 TAction::TAction(TActionList& list, QString name, QString caption, QKeySequence shortCut, int tag,
@@ -25,7 +27,11 @@ void TAction::SetChecked(bool checked) {
 }
 
 void TAction::Execute() {
-    if (OnExecute) OnExecute(this);
+    // A command's error is reported where it leaves the command. Unwound
+    // further, it would pass through the code of Qt's menu or shortcut that
+    // triggered the command, which is not exception safe: a menu entry's
+    // activation leaves its bookkeeping behind.
+    if (OnExecute) RunReportingErrors([this] { OnExecute(this); });
 }
 
 TAction* TActionList::Add(std::unique_ptr<TAction> action) {

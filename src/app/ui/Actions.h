@@ -30,6 +30,7 @@ public:
     bool Checked() const { return CheckedState; }
     void SetChecked(bool checked);
 
+    // Runs OnExecute; an exception it raises goes to the error box here.
     void Execute();
 
 signals:

@@ -27,18 +27,23 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallJapaneseQtTexts(*this);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+void RunReportingErrors(const std::function<void()>& work) {
     try {
-        return QApplication::notify(receiver, event);
+        work();
     } catch (const std::bad_alloc&) {
         // In the words gazou-batch and every picture operation use, not the library's.
-        ReportError(QString::fromLatin1(kOutOfMemory));
+        TApplication::ReportError(QString::fromLatin1(kOutOfMemory));
     } catch (const std::exception& error) {
-        ReportError(QString::fromUtf8(error.what()));
+        TApplication::ReportError(QString::fromUtf8(error.what()));
     } catch (...) {
-        ReportError(QStringLiteral("Unknown error"));
+        TApplication::ReportError(QStringLiteral("Unknown error"));
     }
-    return false;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    RunReportingErrors([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 void TApplication::ReportError(const QString& message) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 
 namespace gazou {
 
@@ -9,6 +10,9 @@ QString ApplicationTitle();
 
 // The error text of the top-level error box for message.
 QString ErrorReportText(const QString& message);
+
+// Runs work and turns an exception that leaves it into the error box.
+void RunReportingErrors(const std::function<void()>& work);
 
 // An exception must never unwind through Qt's event loop: every handler runs
 // under notify, which turns an escaping exception into the error box.
