@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
 #include "processing/ui/CancelDlg.h"
+#include "processing/ui/RowEventGate.h"
 #include "unit/TestPictures.h"
 #include "view/core/SurroundFrames.h"
 #include "view/ui/BitmapImage.h"
@@ -217,6 +219,45 @@ protected:
         return false;
     }
 };
+
+// Until one interval of the progress text has passed since the dialog's
+// first paint, the result page is not painted: a run over by then, as most
+// runs at a page's size are, paints the page once, with its result, not
+// first with the plain copy or a part of the rows as well. A slow machine
+// only makes the run's paints come later, which still holds.
+TEST(PaintCache, ResultPageWaitsOneProgressIntervalAfterTheDialogIsShown) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.Window.resize(600, 450);
+    TWindowFixture::Settle();
+    form.SrcBitmap = RandomPicture(600, 450, 6);
+    TWindowFixture::Settle();
+    QElapsedTimer sinceDialogPainted;
+    const QMetaObject::Connection painted = QObject::connect(
+        form.CancelDlg, &TCancelDlg::FirstPainted, [&] { sinceDialogPainted.start(); });
+    // The result page's paints while the dialog is up: how long after its first paint.
+    std::vector<qint64> paintsDuringRun;
+    class TPaintTimes final : public QObject {
+    public:
+        explicit TPaintTimes(std::function<void()> onPaint) : OnPaint(std::move(onPaint)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) OnPaint();
+            return false;
+        }
+        std::function<void()> OnPaint;
+    } paintTimes([&] {
+        if (form.CancelDlg->isVisible())
+            paintsDuringRun.push_back(sinceDialogPainted.isValid() ? sinceDialogPainted.elapsed() : -1);
+    });
+    form.PaintBoxDst->installEventFilter(&paintTimes);
+    form.ActionMakeNegative->Execute();
+    form.PaintBoxDst->removeEventFilter(&paintTimes);
+    QObject::disconnect(painted);
+    ASSERT_TRUE(sinceDialogPainted.isValid()) << "the dialog was never painted";
+    for (const qint64 after : paintsDuringRun) EXPECT_GE(after, kProgressTextIntervalMs);
+    TWindowFixture::Settle();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *form.DstBitmap));
+}
 
 // Open, Paste and the turns make their new picture beside the window, and
 // its stretch for the source page there too: when the command hands it over,
