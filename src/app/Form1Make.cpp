@@ -89,6 +89,8 @@ void TForm1::StartProcessing(int effectTag, TRepaintHold& resultPage) {
         const QObject releaseScope;
         QTimer release;
         release.setSingleShot(true);
+        // The whole interval at least: a coarse timer may fire up to 5 % early.
+        release.setTimerType(Qt::PreciseTimer);
         connect(&release, &QTimer::timeout, &releaseScope, [&resultPage] { resultPage.Release(); });
         connect(CancelDlg, &TCancelDlg::FirstPainted, &releaseScope,
                 [&release] { release.start(kProgressTextIntervalMs); });
