@@ -15,6 +15,8 @@
 #       a run that lasts longer than a Rigid run of today, which at 7680 x 4320
 #       can be over before the window manager has mapped the dialog
 #
+# The first Make waits until gazou is idle after the open (see gazou_idle).
+#
 # A Make leaves the 処理後 page in front, so by default only the first Make
 # starts on the 処理前 page; with START=source the page is switched back
 # (Shift+Space) before each one, and the result page's first paint then
@@ -58,6 +60,21 @@ photo_shown() {
         -format '%[fx:minima]' info:) != 1 ]]
 }
 wait_until "the photo on the source page" photo_shown
+
+# gazou's threads together: nanoseconds on a processor (a thread that has
+# ended takes its time with it, which counts as no work).
+processor_ns() { cat /proc/"$GAZOU_PID"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+# Idle: less than 2 ms of processor time in 300 ms. The window prepares the
+# memory of its next keys while idle, as it is while a person looks at a
+# photo just opened; the screenshots that wait for the photo on this screen
+# keep both processors busy, so the first Make waits until gazou is idle.
+gazou_idle() {
+    local before
+    before=$(processor_ns)
+    sleep 0.3
+    (($(processor_ns) - before < 2000000))
+}
+wait_until "gazou to be idle after the open" gazou_idle
 
 results=$ARTIFACTS/results
 : >"$results"

@@ -11,7 +11,9 @@
 # Right after each key, the least work behind it runs once
 # (bench/latency/latency_reference.cpp, one process serving the whole run),
 # so that key and reference alternate and see the same load; each round's
-# ratio is taken within the round. The first key of each kind in a window is
+# ratio is taken within the round. Make has a second reference, the same work
+# with its result then put on the screen (make-shown), drawn on the lower half
+# of a screen twice the window's height. The first key of each kind in a window is
 # reported apart from the steady ones that follow it. Last, the peak memory
 # (VmHWM) of the window after a 96-megapixel photo was opened and turned
 # four times.
@@ -28,8 +30,9 @@ PROBE=$PWD/build-perf/bench/screen_probe
 REFERENCE=$PWD/build-perf/bench/latency_reference
 PICTURES=$PWD/build-perf/latency-pictures
 
+# The window fills the upper half; make-shown's reference draws on the lower.
 # shellcheck disable=SC2034 # read by lib.sh
-E2E_SCREEN=1920x1080x24
+E2E_SCREEN=1920x2160x24
 # shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
 e2e_setup "$PWD/build-perf/src/app/gazou" "$PWD/build-perf/latency-artifacts" latency
@@ -94,7 +97,7 @@ timed_menu_entry() {
   probe "$2"
 }
 
-declare -A TIMES PROCESSOR WAITING REF_TIMES REF_PROCESSOR
+declare -A TIMES PROCESSOR WAITING REF_TIMES REF_PROCESSOR SHOWN_TIMES SHOWN_PROCESSOR
 LOADS=()
 # record KEY FILE "ELAPSED PROCESSOR WAITING": the key's figures, then its
 # reference's, measured right after it.
@@ -107,8 +110,16 @@ record() {
   WAITING[$1]+="$waiting "
   REF_TIMES[$1]+="$ref_elapsed "
   REF_PROCESSOR[$1]+="$ref_processor "
+  local shown=""
+  if [[ $1 == make-* ]]; then
+    local shown_elapsed shown_processor
+    read -r shown_elapsed shown_processor <<<"$(reference make-shown "$2")"
+    SHOWN_TIMES[$1]+="$shown_elapsed "
+    SHOWN_PROCESSOR[$1]+="$shown_processor "
+    shown="; shown on the screen $shown_elapsed ms ($shown_processor)"
+  fi
   LOADS+=("$(cut -d' ' -f1 /proc/loadavg)")
-  note "$1: $elapsed ms ($processor ms on a processor, $waiting ms waiting for one); reference $ref_elapsed ms ($ref_processor)"
+  note "$1: $elapsed ms ($processor ms on a processor, $waiting ms waiting for one); reference $ref_elapsed ms ($ref_processor)$shown"
 }
 
 # 24 MP: Open (the two pictures in turn), くっきり from the 処理前 page, 右回転.
@@ -168,6 +179,18 @@ for key in "${KEYS[@]}"; do
     "$(ratios "$key_processor" "$ref_processor" | median) ($(ratios "$key_processor" "$ref_processor" | range_of)) |" \
     "$(steady_of "${WAITING[$key]}" | median) |"
 done
+echo
+echo "Make's steady keys against the second reference, the same work with the result put on the screen:"
+echo
+echo "| work | size | rounds | key: median | reference shown: median | key / reference shown: median (range) | processor: key / reference shown, median (range) |"
+echo "| --- | --- | --- | --- | --- | --- | --- |"
+keys=$(steady_of "${TIMES[make-24]}" | xargs)
+shown=$(steady_of "${SHOWN_TIMES[make-24]}" | xargs)
+key_processor=$(steady_of "${PROCESSOR[make-24]}" | xargs)
+shown_processor=$(steady_of "${SHOWN_PROCESSOR[make-24]}" | xargs)
+echo "| make | 24 MP | $(words "$keys" | wc -l) | $(words "$keys" | median) | $(words "$shown" | median) |" \
+  "$(ratios "$keys" "$shown" | median) ($(ratios "$keys" "$shown" | range_of)) |" \
+  "$(ratios "$key_processor" "$shown_processor" | median) ($(ratios "$key_processor" "$shown_processor" | range_of)) |"
 echo
 echo "First keys of a window against the steady ones of the same window (goal: at most 1.3), elapsed and processor time in ms:"
 echo

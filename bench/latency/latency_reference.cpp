@@ -16,6 +16,12 @@
 //         make  what the window's Make does: the copy of the picture as the
 //               page shows it (the window copies its page's kept shrink) into
 //               the result + Rigid at that size
+//         make-shown  make, then the result put on the screen as a toolkit
+//               puts a window's contents there: its rows copied into a
+//               shared-memory image that the X server copies to the screen,
+//               drawn on the root window at the bottom of the screen (the
+//               script's screen is twice the window's height, so nothing
+//               covers it), and waited for until the server has done it
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -33,6 +39,12 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <opencv2/core.hpp>
 
@@ -93,6 +105,63 @@ std::vector<uint8_t> FileContents(const std::string& file) {
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
+// A picture of one size put on the bottom left of the screen of $DISPLAY
+// through a shared-memory image, the least a program does to show it.
+class TScreenOutput {
+public:
+    TScreenOutput(int32_t width, int32_t height) : Display(XOpenDisplay(nullptr)) {
+        if (!Display || !XShmQueryExtension(Display)) Fail("no X display with the shared-memory extension");
+        const int screen = DefaultScreen(Display);
+        Image = XShmCreateImage(Display, DefaultVisual(Display, screen), 24, ZPixmap, nullptr, &Segment,
+                                static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (!Image || Image->bits_per_pixel != 32) Fail("no 32-bit image for the screen");
+        Segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(Image->bytes_per_line) * height, IPC_CREAT | 0600);
+        if (Segment.shmid < 0) Fail("no shared memory");
+        Segment.shmaddr = Image->data = static_cast<char*>(shmat(Segment.shmid, nullptr, 0));
+        Segment.readOnly = False;
+        if (!XShmAttach(Display, &Segment)) Fail("the X server did not attach the shared memory");
+        XSync(Display, False);
+        // Gone once both sides have let go of it.
+        shmctl(Segment.shmid, IPC_RMID, nullptr);
+        Root = RootWindow(Display, screen);
+        Context = XCreateGC(Display, Root, 0, nullptr);
+        Top = DisplayHeight(Display, screen) - height;
+        if (Top < 0) Fail("the screen is lower than the picture");
+    }
+    ~TScreenOutput() {
+        XShmDetach(Display, &Segment);
+        XFreeGC(Display, Context);
+        XDestroyImage(Image);
+        shmdt(Segment.shmaddr);
+        XCloseDisplay(Display);
+    }
+    TScreenOutput(const TScreenOutput&) = delete;
+    TScreenOutput& operator=(const TScreenOutput&) = delete;
+
+    void Show(const TBitmap32& picture) {
+        const size_t rowBytes = static_cast<size_t>(picture.Width) * 4;
+        for (int32_t y = 0; y < picture.Height; ++y)
+            std::memcpy(Image->data + static_cast<ptrdiff_t>(y) * Image->bytes_per_line, picture.PixelPtr(0, y),
+                        rowBytes);
+        XShmPutImage(Display, Root, Context, Image, 0, 0, 0, Top, static_cast<unsigned>(picture.Width),
+                     static_cast<unsigned>(picture.Height), False);
+        XSync(Display, False);
+    }
+
+private:
+    [[noreturn]] static void Fail(const char* why) {
+        std::fprintf(stderr, "latency_reference: %s\n", why);
+        std::exit(2);
+    }
+
+    ::Display* Display;
+    XShmSegmentInfo Segment{};
+    XImage* Image = nullptr;
+    Window Root = 0;
+    GC Context = nullptr;
+    int Top = 0;
+};
+
 // The reference work of one file on one page, its buffers prepared once.
 class TReferenceWork {
 public:
@@ -123,10 +192,21 @@ public:
         std::memcpy(Result.Bits, Shown.Bits, static_cast<size_t>(Result.Width) * Result.Height * 4);
         ApplyRigid(Result, kNoWindow);
     }
+    // Untimed: the connection, the shared image and its first transfer.
+    void PrepareScreen() {
+        if (Screen) return;
+        Screen = std::make_unique<TScreenOutput>(Result.Width, Result.Height);
+        Screen->Show(Result);
+    }
+    void MakeShown() {
+        Make();
+        Screen->Show(Result);
+    }
 
 private:
     const std::vector<uint8_t> Bytes;
     TBitmap32 Picture, Decoded, Fitted, Turned, TurnedFitted, Shown, Result;
+    std::unique_ptr<TScreenOutput> Screen;
 };
 
 int Serve() {
@@ -150,6 +230,9 @@ int Serve() {
             PrintOnce([&] { reference.Turn(); });
         } else if (work == "make") {
             PrintOnce([&] { reference.Make(); });
+        } else if (work == "make-shown") {
+            reference.PrepareScreen();
+            PrintOnce([&] { reference.MakeShown(); });
         } else {
             std::fprintf(stderr, "no such work: %s\n", work.c_str());
             return 2;

@@ -2,10 +2,12 @@
 #include <QLayout>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "app/Form1.h"
 #include "processing/ui/ArrivalWatch.h"
 #include "processing/ui/CancelDlg.h"
+#include "processing/ui/RowEventGate.h"
 #include "result/MakeResult.h"
 #include "view/ui/KeptStretch.h"
 #include "view/ui/PaintBox.h"
@@ -80,8 +82,18 @@ void TForm1::ActionMakeExecute(TAction* sender) {
 void TForm1::StartProcessing(int effectTag, TRepaintHold& resultPage) {
     QCoreApplication::postEvent(this, new TStartEffectEvent(effectTag));
     {
+        // Once the dialog is on the screen, the result page may show the rows
+        // done so far; a run over within one interval of the progress text
+        // after that, as most runs at a page's size are, paints the page once,
+        // with its result, instead of first with the plain copy as well.
         const QObject releaseScope;
-        connect(CancelDlg, &TCancelDlg::FirstPainted, &releaseScope, [&resultPage] { resultPage.Release(); });
+        QTimer release;
+        release.setSingleShot(true);
+        // The whole interval at least: a coarse timer may fire up to 5 % early.
+        release.setTimerType(Qt::PreciseTimer);
+        connect(&release, &QTimer::timeout, &releaseScope, [&resultPage] { resultPage.Release(); });
+        connect(CancelDlg, &TCancelDlg::FirstPainted, &releaseScope,
+                [&release] { release.start(kProgressTextIntervalMs); });
         CancelDlg->setResult(prRunning);
         CancelDlg->exec();
     }

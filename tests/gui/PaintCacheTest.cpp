@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTabWidget>
@@ -15,6 +16,7 @@
 #include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
 #include "processing/ui/CancelDlg.h"
+#include "processing/ui/RowEventGate.h"
 #include "unit/TestPictures.h"
 #include "view/core/SurroundFrames.h"
 #include "view/ui/BitmapImage.h"
@@ -43,6 +45,26 @@ std::unique_ptr<TBitmap32> Framed(const TBitmap32& picture, void (*frame)(TBitma
     return framed;
 }
 
+// Counts the paints a widget receives, and calls onPaint at each.
+class TPaintCount final : public QObject {
+public:
+    explicit TPaintCount(QWidget& widget, std::function<void()> onPaint = {}) : OnPaint(std::move(onPaint)) {
+        widget.installEventFilter(this);
+    }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        ++Paints;
+        if (OnPaint) OnPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> OnPaint;
+};
+
 // While an effect runs, every paint of the result page must show the rows
 // done so far, framed: the kept framed copy may not outlive a row.
 TEST(PaintCache, ResultPagePaintedDuringARunShowsTheNewRows) {
@@ -56,13 +78,21 @@ TEST(PaintCache, ResultPagePaintedDuringARunShowsTheNewRows) {
     int paintsDuringRun = 0;
     int stalePaints = 0;
     std::vector<uint64_t> stampsSeen;
+    // The page's own paints while the dialog is up, the grabs' left out.
+    bool grabbing = false;
+    int ownPaintsDuringRun = 0;
+    TPaintCount ownPaints(*form.PaintBoxDst, [&] {
+        if (!grabbing && form.CancelDlg->isVisible()) ++ownPaintsDuringRun;
+    });
     QTimer painter;
     QObject::connect(&painter, &QTimer::timeout, [&] {
         // A few looks at different rows suffice; each one grabs the page.
         if (form.DstBitmap->Empty() || !form.CancelDlg->isVisible() || paintsDuringRun == 5) return;
         ++paintsDuringRun;
         stampsSeen.push_back(form.DstBitmap->ChangeStamp());
+        grabbing = true;
         if (!ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyDarkFrame))) ++stalePaints;
+        grabbing = false;
     });
     painter.start(20);
     form.ActionMakeRigid->Execute();
@@ -71,6 +101,8 @@ TEST(PaintCache, ResultPagePaintedDuringARunShowsTheNewRows) {
     stampsSeen.erase(std::unique(stampsSeen.begin(), stampsSeen.end()), stampsSeen.end());
     ASSERT_GE(stampsSeen.size(), 2u) << "the run must be watched at two different rows at least";
     EXPECT_EQ(stalePaints, 0) << "of " << paintsDuringRun << " paints during the run";
+    // A run that lasts, as this one, shows its rows as it goes.
+    EXPECT_GE(ownPaintsDuringRun, 1) << "the result page did not follow the run";
     EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *Framed(*form.DstBitmap, ApplyDarkFrame)));
 }
 
@@ -205,18 +237,36 @@ TEST(PaintCache, ResultPageImagePreparedWhileIdleServesTheFirstResult) {
                              form.DstBitmap->Width, form.DstBitmap->Height));
 }
 
-// Counts the paints a widget receives.
-class TPaintCount final : public QObject {
-public:
-    explicit TPaintCount(QWidget& widget) { widget.installEventFilter(this); }
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++Paints;
-        return false;
+// Until one interval of the progress text has passed since the dialog's
+// first paint, the result page is not painted: a run over by then, as most
+// runs at a page's size are, paints the page once, with its result, not
+// first with the plain copy or a part of the rows as well. A slow machine
+// only makes the run's paints come later, which still holds.
+TEST(PaintCache, ResultPageWaitsOneProgressIntervalAfterTheDialogIsShown) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.Window.resize(600, 450);
+    TWindowFixture::Settle();
+    form.SrcBitmap = RandomPicture(600, 450, 6);
+    TWindowFixture::Settle();
+    QElapsedTimer sinceDialogPainted;
+    const QMetaObject::Connection painted = QObject::connect(
+        form.CancelDlg, &TCancelDlg::FirstPainted, [&] { sinceDialogPainted.start(); });
+    // The result page's paints while the dialog is up: how long after its first paint.
+    std::vector<qint64> paintsDuringRun;
+    {
+        const TPaintCount paintTimes(*form.PaintBoxDst, [&] {
+            if (form.CancelDlg->isVisible())
+                paintsDuringRun.push_back(sinceDialogPainted.isValid() ? sinceDialogPainted.elapsed() : -1);
+        });
+        form.ActionMakeNegative->Execute();
     }
-};
+    QObject::disconnect(painted);
+    ASSERT_TRUE(sinceDialogPainted.isValid()) << "the dialog was never painted";
+    for (const qint64 after : paintsDuringRun) EXPECT_GE(after, kProgressTextIntervalMs);
+    TWindowFixture::Settle();
+    EXPECT_TRUE(ShowsFitted(*form.PaintBoxDst, *form.DstBitmap));
+}
 
 // Open, Paste and the turns make their new picture beside the window, and
 // its stretch for the source page there too: when the command hands it over,

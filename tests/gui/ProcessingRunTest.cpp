@@ -7,6 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <span>
+#include <vector>
 
 #include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
@@ -218,10 +219,10 @@ TEST(ProcessingRun, FromTheSourcePageTheDialogIsPaintedBeforeTheResultPage) {
         TWindowFixture::Settle();
         ASSERT_TRUE(order.Paints.contains("page")) << "the result page was not painted after the run";
         if (action == form.ActionMakeRigid) {
-            // Once the dialog is up, the page follows during the run.
+            // The page may follow during the run, once the dialog is up (how
+            // soon after it: PaintCache's tests).
             ASSERT_TRUE(order.Paints.contains("dialog")) << "a run of many rows never painted its dialog";
             EXPECT_EQ(order.Paints.first().toStdString(), "dialog") << order.Paints.join(", ").toStdString();
-            EXPECT_TRUE(order.Paints.contains("page during the run")) << order.Paints.join(", ").toStdString();
         }
         // What the window's backing store holds, not a fresh paint: the
         // finished result, not the plain copy or the source page's picture.
@@ -273,6 +274,30 @@ TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {
         dialog.exec();
         EXPECT_EQ(dialog.result(), prCancelled);
     }
+}
+
+// A run ends by hiding the dialog, not by closing it: closing a window
+// destroys its native one, and every run would then create and map a new
+// window on the display. The next run shows the window the last one had.
+TEST(ProgressDialog, EndsARunWithItsWindowKeptForTheNext) {
+    TWindowFixture fixture;
+    TCancelDlg& dialog = *fixture.Form().CancelDlg;
+    std::vector<WId> windowsShown;
+    for (const int result : {prFinished, prCancelled, prFinished}) {
+        QTimer::singleShot(0, &dialog, [&dialog, &windowsShown, result] {
+            windowsShown.push_back(dialog.internalWinId());
+            dialog.done(result);
+        });
+        dialog.setResult(prRunning);
+        dialog.exec();
+        EXPECT_EQ(dialog.result(), result);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(dialog.testAttribute(Qt::WA_WState_Created)) << "the dialog's window was destroyed";
+    }
+    ASSERT_EQ(windowsShown.size(), 3u);
+    EXPECT_NE(windowsShown[0], WId{0});
+    EXPECT_EQ(windowsShown[1], windowsShown[0]);
+    EXPECT_EQ(windowsShown[2], windowsShown[0]);
 }
 
 // Progress texts come after every row, far faster than a screen shows them:
