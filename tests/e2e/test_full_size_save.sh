@@ -38,11 +38,8 @@ start_gazou
 wait_until "the empty page to be painted white" empty_page_painted fullsize-startup
 # A page of exactly the upright picture's shape, 360 x 480, so that a drag by a
 # quarter of the shown picture makes cut-out edges that are exact in binary.
-xdotool windowmove --sync "$MAIN_WINDOW" 0 0 windowsize --sync "$MAIN_WINDOW" $((WIN_W + 360 - PAGE_W)) \
-    $((WIN_H + 480 - PAGE_H))
-read_window_geometry
-wait_until "the resized page to be painted white" empty_page_painted fullsize-resized
-[[ "$PAGE_W $PAGE_H" == "360 480" ]] || fail "the page is ${PAGE_W}x${PAGE_H}, not 360x480"
+xdotool windowmove --sync "$MAIN_WINDOW" 0 0
+resize_window fullsize-resized $((WIN_W + 360 - PAGE_W)) $((WIN_H + 480 - PAGE_H))
 open_picture "$photo"
 expected_shown "$upright" "$WORK/shown.png"
 wait_page_shows "the opened photo, upright" fullsize-opened "$WORK/shown.png"
