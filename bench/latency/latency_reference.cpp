@@ -22,11 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -83,10 +86,17 @@ void Fit(const TBitmap32& picture, TBitmap32& fitted) {
                 fitted.Rows(), {0, 0, fitted.Width, fitted.Height});
 }
 
+// Every byte of file, read untimed before the work starts.
+std::vector<uint8_t> FileContents(const std::string& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) throw std::runtime_error("cannot open " + file);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
 // The reference work of one file on one page, its buffers prepared once.
 class TReferenceWork {
 public:
-    TReferenceWork(const std::string& file, int32_t pageWidth, int32_t pageHeight) : Bytes(ReadWholeFile(file)) {
+    TReferenceWork(const std::string& file, int32_t pageWidth, int32_t pageHeight) : Bytes(FileContents(file)) {
         DecodeJpeg(Bytes, Picture);
         const TRect page{0, 0, pageWidth, pageHeight};
         const TRect shown = FitRect(page, {0, 0, Picture.Width, Picture.Height});

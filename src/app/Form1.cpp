@@ -10,9 +10,9 @@
 #include <QTimer>
 
 #include "app/ui/Application.h"
+#include "app/ui/BusyCursor.h"
 #include "bitmap/MemoryWarmer.h"
 #include "bitmap/PixelMemory.h"
-#include "document/ui/BusyCursor.h"
 #include "document/ui/PlatformClipboard.h"
 #include "processing/ui/ArrivalWatch.h"
 #include "processing/ui/CancelDlg.h"

@@ -59,7 +59,8 @@ public:
 // Form1.cpp builds the controls and binds the shortcuts, and runs start-up
 // and the end; Form1File.cpp, Form1Edit.cpp, Form1SelectArea.cpp,
 // Form1Make.cpp and Form1View.cpp each build their menu (actions, entries,
-// captions) beside its commands; Form1Paint.cpp paints the two pages.
+// captions) beside its commands; Form1FullSize.cpp holds the File menu's
+// full-size save; Form1Paint.cpp paints the two pages.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:

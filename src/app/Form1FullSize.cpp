@@ -1,9 +1,9 @@
 #include <QCoreApplication>
 
 #include "app/Form1.h"
+#include "app/ui/BusyCursor.h"
 #include "bitmap/FileBytes.h"
 #include "bitmap/JpegCodec.h"
-#include "document/ui/BusyCursor.h"
 #include "processing/ui/CancelDlg.h"
 #include "result/MakeResult.h"
 

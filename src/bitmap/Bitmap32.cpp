@@ -48,16 +48,6 @@ public:
         Owner.MarkChanged();
     }
 
-    void DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) override {
-        // Right and Bottom may pass the int32 range for a far-off position; such a
-        // picture lies outside the surface anyway.
-        const int64_t right = int64_t{x} + picture.Width;
-        const int64_t bottom = int64_t{y} + picture.Height;
-        if (right > INT32_MAX || bottom > INT32_MAX) return;
-        StretchFrom(picture, TRect{0, 0, picture.Width, picture.Height},
-                    TRect{x, y, static_cast<int32_t>(right), static_cast<int32_t>(bottom)});
-    }
-
 private:
     TBitmap32& Owner;
 };

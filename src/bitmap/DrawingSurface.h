@@ -7,7 +7,7 @@ namespace gazou {
 class TBitmap32;
 
 // Where a TBitmap32 can be drawn: another buffer's pixels or a window. The
-// same three operations serve both, so DrawTo does not care which it reaches.
+// same two operations serve both, so DrawTo does not care which it reaches.
 class TDrawingSurface {
 public:
     virtual ~TDrawingSurface() = default;
@@ -19,9 +19,6 @@ public:
     // shared stretch rule (repeat when enlarging, average when shrinking).
     virtual void StretchFrom(const TBitmap32& source, const TRect& sourceRect,
                              const TRect& destRect) = 0;
-
-    // Draws a whole decoded picture with its top-left corner at (x, y), at its own size.
-    virtual void DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) = 0;
 };
 
 }  // namespace gazou

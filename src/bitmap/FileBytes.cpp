@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -40,26 +39,6 @@ TOpenFile OpenRegularFile(const std::string& fileName) {
     if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         FailOnFile("Unable to open file", fileName);
     return {std::move(file), static_cast<int64_t>(info.st_size)};
-}
-
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-    const TOpenFile opened = OpenRegularFile(fileName);
-    std::vector<uint8_t> bytes;
-    size_t used = 0;
-    // One byte more than its size, so that reaching the end takes no second allocation.
-    bytes.resize(static_cast<size_t>(opened.Size) + 1);
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-        const ssize_t count = ::read(opened.File.Get(), bytes.data() + used, bytes.size() - used);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            FailOnFile("Unable to read file", fileName);
-        }
-        used += static_cast<size_t>(count);
-    }
-    bytes.resize(used);
-    return bytes;
 }
 
 void ReplaceFileAtomically(const std::string& fileName, const std::vector<uint8_t>& bytes) {

@@ -21,10 +21,6 @@ struct TOpenFile {
 // file "NAME"", as for a file that cannot be opened for reading.
 TOpenFile OpenRegularFile(const std::string& fileName);
 
-// All bytes of a file that OpenRegularFile opens; its errors, and "Unable to
-// read file "NAME"" when reading fails.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
-
 // Makes fileName hold exactly bytes, all or nothing: the bytes go to a new file
 // in the same folder, which replaces fileName in one rename once every byte is
 // on disk. Where the file system allows, that new file has no name until it is

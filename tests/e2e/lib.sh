@@ -320,14 +320,19 @@ resize_window() {
     local before="${WIN_W}x${WIN_H}" around_w=$((WIN_W - PAGE_W)) around_h=$((WIN_H - PAGE_H))
     xdotool windowsize "$MAIN_WINDOW" "$2" "$3"
     wait_until "the window to take a new size and its page to be painted white in it" \
-        page_fills_resized_window "$1" "$before" "$around_w" "$around_h"
+        page_fills_resized_window "$@" "$before" "$around_w" "$around_h"
 }
 
-# page_fills_resized_window NAME OLD_SIZE AROUND_W AROUND_H
+# page_fills_resized_window NAME WIDTH HEIGHT OLD_SIZE AROUND_W AROUND_H: a
+# window still at its old size is asked again. A resize can reach the window
+# while Qt still lays it out at its first size, which then holds.
 page_fills_resized_window() {
     read_window_geometry
-    [[ "${WIN_W}x${WIN_H}" != "$2" ]] && empty_page_painted "$1" &&
-        ((PAGE_W == WIN_W - $3 && PAGE_H == WIN_H - $4))
+    if [[ "${WIN_W}x${WIN_H}" == "$4" ]]; then
+        xdotool windowsize "$MAIN_WINDOW" "$2" "$3"
+        return 1
+    fi
+    empty_page_painted "$1" && ((PAGE_W == WIN_W - $5 && PAGE_H == WIN_H - $6))
 }
 
 # fit_rect BOX_W BOX_H SRC_W SRC_H: the picture rectangle inside a box at (0, 0),

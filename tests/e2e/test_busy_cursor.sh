@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The hourglass as the X server shows it: a 24-megapixel photo is opened and
-# turned with the pointer resting on the page, while a probe samples the
-# pointer's cursor every 20 ms. The busy cursor must be on screen while the
-# window is blocked, and the ordinary cursor must come back afterwards.
+# turned, and a result of it saved at full size, with the pointer resting on
+# the page, while a probe samples the pointer's cursor every 20 ms. The busy
+# cursor must be on screen while the window is blocked or writes the file,
+# and the ordinary cursor must come back afterwards.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -74,5 +75,26 @@ wait_until "the source page to show the turned photo" \
 wait_until "the page's own cursor after the turn" cursor_is_idle
 stop_cursor_watch
 expect_busy_span "clockwise turn of a 6000 x 4000 photo"
+
+# 原寸で保存 writes the 24-megapixel result once its progress dialog (whose
+# widgets show the page's cursor) has closed; the busy cursor is on screen
+# while it does.
+no_progress_dialog() { [[ -z $(titled_windows 'Processing...') ]]; }
+choose_from_menu alt+m n
+wait_until "反転 at page size" no_progress_dialog
+full=$WORK/full.jpg
+press "$MAIN_WINDOW" ctrl+shift+s
+dialog=$(wait_for_window "$SAVE_DIALOG_TITLE")
+xdotool windowmove --sync "$dialog" $((screen_w - 40)) $((screen_h - 40))
+press "$dialog" ctrl+a
+type_into "$dialog" "$full"
+xdotool mousemove "$pointer_x" "$pointer_y"
+start_cursor_watch busy-full-size
+press "$dialog" Return
+wait_until "the full-size file" readable_picture "$full"
+wait_until "the page's own cursor after the full-size save" cursor_is_idle
+stop_cursor_watch
+[[ $(identify -format '%wx%h' "$full") == 4000x6000 ]] || fail "the full-size file is $(identify -format '%wx%h' "$full")"
+expect_busy_span "原寸で保存 of the turned photo"
 
 quit_with_alt_f4

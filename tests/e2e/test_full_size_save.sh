@@ -40,6 +40,7 @@ wait_until "the empty page to be painted white" empty_page_painted fullsize-star
 # quarter of the shown picture makes cut-out edges that are exact in binary.
 xdotool windowmove --sync "$MAIN_WINDOW" 0 0
 resize_window fullsize-resized $((WIN_W + 360 - PAGE_W)) $((WIN_H + 480 - PAGE_H))
+[[ "$PAGE_W $PAGE_H" == "360 480" ]] || fail "the page is ${PAGE_W}x${PAGE_H}, not 360x480"
 open_picture "$photo"
 expected_shown "$upright" "$WORK/shown.png"
 wait_page_shows "the opened photo, upright" fullsize-opened "$WORK/shown.png"

@@ -3,11 +3,37 @@
 # does: a file that is not a JPEG ends in Open's error box, and Escape on that
 # box keeps the program, with the empty window; later, with a result made,
 # Escape on the same box keeps the program and its result. Started with two
-# photos, gazou shows the first on its page.
+# photos, gazou shows the first on its page. --help and --version answer
+# without a display; an unknown option is named and ends gazou with status 2.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@" startfile
+
+# run_gazou_cli PLATFORM STATUS STDOUT_LINE STDERR_LINE ARGUMENT...: gazou
+# with no display to connect to, on Qt's PLATFORM ('' for none), ends with
+# STATUS, its output starts with a line that matches STDOUT_LINE (an
+# extended regular expression), and its standard error holds the line
+# STDERR_LINE ('': is empty).
+run_gazou_cli() {
+    local platform=$1 expected=$2 out=$3 err=$4 status=0 first_out
+    shift 4
+    local environment=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "XDG_RUNTIME_DIR=$WORK/cli-runtime")
+    [[ -z $platform ]] || environment+=("QT_QPA_PLATFORM=$platform")
+    [[ -d $WORK/cli-runtime ]] || mkdir -m 700 "$WORK/cli-runtime"
+    (cd "$WORK" && env "${environment[@]}" "$GAZOU" "$@") >"$WORK/cli.out" 2>"$WORK/cli.err" || status=$?
+    first_out=$(head -n 1 "$WORK/cli.out")
+    if [[ $status != "$expected" ]] || { [[ -n $out ]] && ! grep -Eqx -- "$out" <<<"$first_out"; } ||
+        { [[ -z $err && -s $WORK/cli.err ]]; } || { [[ -n $err ]] && ! grep -qxF -- "$err" "$WORK/cli.err"; }; then
+        fail "gazou $*: status $status, output: $(cat "$WORK/cli.out" "$WORK/cli.err")"
+    fi
+}
+run_gazou_cli '' 0 'Usage: gazou \[FILE\]' '' --help
+run_gazou_cli '' 0 'gazou [0-9]+\.[0-9]+\.[0-9]+' '' --version
+# An unknown option is told apart from Qt's own options once Qt has taken
+# those out, which needs a platform.
+run_gazou_cli offscreen 2 '' "gazou: unknown option '--bogus'" --bogus "$WORK/notes.jpg"
+note "--help and --version answered without a display; --bogus was named and ended with status 2"
 
 photo=$WORK/photo.jpg other=$WORK/other.jpg not_jpeg=$WORK/notes.jpg
 convert -size 640x480 gradient:'#e08040-#3050c0' -fill '#40c060' -draw 'rectangle 40,40 239,159' \

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <new>
 #include <stdexcept>
 
 #include "app/ui/Application.h"
@@ -96,6 +97,16 @@ TEST(MainWindow, ExceptionFromAHandlerReachesTheErrorBoxAndOkLeavesTheWindowUsab
     // Still working: another command runs.
     fixture.PressKey(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(fixture.Dialogs().Messages, QStringList{"Save Failure: DstBitmap is Empty"});
+}
+
+TEST(MainWindow, MemoryRefusedAnywhereIsReportedAsOutOfMemory) {
+    TWindowFixture fixture;
+    TForm1Access& form = fixture.Form();
+    form.ActionOpen->OnExecute = [](TAction*) { throw std::bad_alloc(); };
+    fixture.Dialogs().ErrorReportAnswer = true;
+    fixture.PressKey(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(fixture.Dialogs().ErrorReports.size(), 1);
+    EXPECT_EQ(fixture.Dialogs().ErrorReports[0].toStdString(), ErrorReportText("Out of memory").toStdString());
 }
 
 }  // namespace

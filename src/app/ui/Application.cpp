@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <exception>
+#include <new>
 
 #include "app/ui/DesktopIdentity.h"
 #include "app/ui/StandardDialogLanguage.h"
 #include "app/ui/UserDialogs.h"
+#include "bitmap/BitmapError.h"
 
 namespace gazou {
 
@@ -28,6 +30,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        // In the words gazou-batch and every picture operation use, not the library's.
+        ReportError(QString::fromLatin1(kOutOfMemory));
     } catch (const std::exception& error) {
         ReportError(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -14,7 +14,9 @@ namespace gazou {
 // orientation tag says, so that it shows upright; a file without the tag, or
 // with a damaged or meaningless one, is decoded as stored. The picture is put
 // upright while it is decoded: opening it needs no more memory than opening an
-// untagged file of the same size.
+// untagged file of the same size. The program opens files with
+// LoadJpegFileUpright; this form, over bytes in memory, serves the tests, the
+// fuzz target and the benchmarks.
 void DecodeJpegUpright(const std::vector<uint8_t>& bytes, TBitmap32& picture);
 
 // Opens a JPEG file as the program does: read a piece at a time and decoded

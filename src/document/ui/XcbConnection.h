@@ -45,6 +45,7 @@ public:
     // an owner that writes to a window that has gone gets an X error, and
     // some owners, such as xclip, end on one.
     void AbandonRequestWindow(xcb_window_t window);
+    // How many given-up request windows are kept; for the tests.
     size_t AbandonedRequestWindows() const { return Abandoned.size(); }
 
     // The next event, waiting for it until deadline. Null when the deadline

@@ -60,7 +60,8 @@ public:
     // the next call.
     TGunyaMapRow Row(int32_t y);
 
-    // Whether the map kept from an earlier run serves this one.
+    // Whether the map kept from an earlier run serves this one; for the
+    // tests, which check what is kept.
     bool UsesKeptMap() const { return FoundKeptMap; }
 
     // The largest picture whose map is kept: 128 MiB of offsets, about the

@@ -6,7 +6,6 @@
 #include "bitmap/FitRect.h"
 #include "bitmap/Stretch.h"
 #include "view/core/DevicePixels.h"
-#include "view/ui/BitmapImage.h"
 #include "view/ui/PooledImage.h"
 
 namespace gazou {
@@ -89,12 +88,6 @@ void TPainterSurface::StretchFrom(const TBitmap32& source, const TRect& sourceRe
     StretchRect(source.Rows(), sourceRect, ImageRows(image), TRect{0, 0, size.width(), size.height()});
     DrawDeviceImage(image, destRect.Left, destRect.Top);
     if (Kept) *Kept = {source.ChangeStamp(), sourceRect, destRect.Width(), destRect.Height(), std::move(image)};
-}
-
-void TPainterSurface::DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) {
-    if (picture.Empty()) return;
-    QImage image = ToQImage(picture);
-    DrawDeviceImage(image, x, y);
 }
 
 void TPainterSurface::DrawDeviceImage(QImage& image, int32_t x, int32_t y) {

@@ -53,7 +53,6 @@ public:
 
     void FillRect(const TRect& rect, TColor colour) override;
     void StretchFrom(const TBitmap32& source, const TRect& sourceRect, const TRect& destRect) override;
-    void DrawPicture(const TBitmap32& picture, int32_t x, int32_t y) override;
 
 private:
     TRect VisiblePart(const TRect& rect) const;

@@ -18,6 +18,7 @@ public:
     TRepaintHold& operator=(const TRepaintHold&) = delete;
 
     void Release();
+    // Whether the widget's repaints are still held; for the tests.
     bool Holding() const { return !Held.isNull(); }
 
 private:

@@ -23,6 +23,7 @@ public:
     std::function<void(int32_t x, int32_t y)> OnMouseUp;
 
     void SetCursorShape(TCursorShape shape);
+    // The program only sets the shape; the widget tests read it.
     TCursorShape CursorShape() const { return Shape; }
 
 protected:

@@ -135,21 +135,6 @@ TEST(Bitmap32, FillRectIsClippedAndClearsTheFourthByte) {
     }
 }
 
-TEST(Bitmap32, DrawPictureCopiesTheWholePictureClipped) {
-    const auto picture = RandomPicture(3, 2, 21);
-    const auto target = RandomPicture(4, 3, 22);
-    const auto before = target->Clone();
-    target->Canvas().DrawPicture(*picture, -1, 2);
-    for (int y = 0; y < 3; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            if (y == 2 && x < 2)
-                EXPECT_EQ(GetPixel(*target, x, y), GetPixel(*picture, x + 1, 0)) << x;
-            else
-                EXPECT_EQ(GetPixel(*target, x, y), GetPixel(*before, x, y)) << x << "," << y;
-        }
-    }
-}
-
 TEST(Bitmap32, DrawToAtItsOwnSizeCopiesEveryPixelExactly) {
     const auto picture = RandomPicture(5, 4, 1);
     TBitmap32 target;

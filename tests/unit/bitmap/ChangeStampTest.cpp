@@ -28,7 +28,6 @@ TEST(ChangeStamp, EveryWriterGivesANewStamp) {
         {"CopyFrom", [&](TBitmap32& b) { b.CopyFrom(*other, {0, 0, 6, 5}); }},
         {"Canvas FillRect", [](TBitmap32& b) { b.Canvas().FillRect({0, 0, 2, 2}, clWhite); }},
         {"Canvas StretchFrom", [&](TBitmap32& b) { b.Canvas().StretchFrom(*other, {0, 0, 6, 5}, {1, 1, 3, 3}); }},
-        {"Canvas DrawPicture", [&](TBitmap32& b) { b.Canvas().DrawPicture(*other, 1, 1); }},
         {"LoadFromStream",
          [&](TBitmap32& b) {
              std::istringstream stream(std::string(jpeg.begin(), jpeg.end()));
