@@ -307,6 +307,34 @@ empty_page_painted() {
     measure_empty_page "$(screenshot "$1")"
 }
 
+# resize_window NAME WIDTH HEIGHT: asks for a main window of that size, other
+# than its own, and returns once the window has taken a new size (a window
+# manager may hold it to its limits) and its page is painted white at the
+# size the window leaves it, with PAGE_ and WIN_ values of the new size.
+# Until gazou has laid the window out anew, a screenshot still shows the page
+# at its old size. The menus, tabs and status bar around the page keep their
+# size: they are measured on the page as it is before.
+resize_window() {
+    read_window_geometry
+    wait_until "the page to be painted white before the resize" empty_page_painted "$1-before-resize"
+    local before="${WIN_W}x${WIN_H}" around_w=$((WIN_W - PAGE_W)) around_h=$((WIN_H - PAGE_H))
+    xdotool windowsize "$MAIN_WINDOW" "$2" "$3"
+    wait_until "the window to take a new size and its page to be painted white in it" \
+        page_fills_resized_window "$@" "$before" "$around_w" "$around_h"
+}
+
+# page_fills_resized_window NAME WIDTH HEIGHT OLD_SIZE AROUND_W AROUND_H: a
+# window still at its old size is asked again. A resize can reach the window
+# while Qt still lays it out at its first size, which then holds.
+page_fills_resized_window() {
+    read_window_geometry
+    if [[ "${WIN_W}x${WIN_H}" == "$4" ]]; then
+        xdotool windowsize "$MAIN_WINDOW" "$2" "$3"
+        return 1
+    fi
+    empty_page_painted "$1" && ((PAGE_W == WIN_W - $5 && PAGE_H == WIN_H - $6))
+}
+
 # fit_rect BOX_W BOX_H SRC_W SRC_H: the picture rectangle inside a box at (0, 0),
 # as gazou fits pictures; prints left, top, width, height.
 fit_rect() {

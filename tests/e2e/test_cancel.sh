@@ -20,9 +20,7 @@ convert -size 640x480 gradient:'#e08040-#3050c0' \
 
 start_gazou
 xdotool windowmove --sync "$MAIN_WINDOW" 0 0
-xdotool windowsize --sync "$MAIN_WINDOW" 3000 2250
-read_window_geometry
-wait_until "the large page to be painted white" empty_page_painted cancel-startup
+resize_window cancel-startup 3000 2250
 note "page ${PAGE_W}x${PAGE_H}"
 open_picture "$source_jpeg"
 

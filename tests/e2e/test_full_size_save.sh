@@ -38,20 +38,9 @@ start_gazou
 wait_until "the empty page to be painted white" empty_page_painted fullsize-startup
 # A page of exactly the upright picture's shape, 360 x 480, so that a drag by a
 # quarter of the shown picture makes cut-out edges that are exact in binary.
-# page_resized_to W H: measures the page once gazou has drawn what it was
-# sent; when it is not W x H, asks for the window size that makes it so and
-# fails, to be called again. A resize can reach the window while Qt still
-# lays it out at its first size, which then holds; asked again, it takes.
-page_resized_to() {
-    caught_up "$MAIN_WINDOW"
-    read_window_geometry
-    empty_page_painted fullsize-resized || return 1
-    [[ "$PAGE_W $PAGE_H" == "$1 $2" ]] && return 0
-    xdotool windowsize "$MAIN_WINDOW" $((WIN_W + $1 - PAGE_W)) $((WIN_H + $2 - PAGE_H))
-    return 1
-}
 xdotool windowmove --sync "$MAIN_WINDOW" 0 0
-wait_until "the page to be 360x480" page_resized_to 360 480
+resize_window fullsize-resized $((WIN_W + 360 - PAGE_W)) $((WIN_H + 480 - PAGE_H))
+[[ "$PAGE_W $PAGE_H" == "360 480" ]] || fail "the page is ${PAGE_W}x${PAGE_H}, not 360x480"
 open_picture "$photo"
 expected_shown "$upright" "$WORK/shown.png"
 wait_page_shows "the opened photo, upright" fullsize-opened "$WORK/shown.png"

@@ -14,18 +14,11 @@ convert -size 640x480 gradient:'#e08040-#3050c0' -fill '#40c060' -draw 'rectangl
 
 start_window_manager
 start_gazou
-wait_until "the empty page to be painted white" empty_page_painted window-size-startup
 start_size="${WIN_W}x${WIN_H}"
 
 # As small as a person could drag it; the window manager holds the window to
 # the limits the program asks for.
-xdotool windowsize "$MAIN_WINDOW" 60 40
-window_resized() {
-    read_window_geometry
-    [[ "${WIN_W}x${WIN_H}" != "$start_size" ]]
-}
-wait_until "the window to take its smallest size" window_resized
-wait_until "the shrunk page to be painted white" empty_page_painted window-size-shrunk
+resize_window window-size-shrunk 60 40
 note "window shrunk from $start_size to ${WIN_W}x${WIN_H}, page ${PAGE_W}x${PAGE_H}"
 ((PAGE_W >= 320 && PAGE_H >= 240)) || fail "the page shrank to ${PAGE_W}x${PAGE_H}, below 320 x 240"
 

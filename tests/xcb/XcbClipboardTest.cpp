@@ -161,7 +161,9 @@ TEST(XcbClipboardRead, AnOwnerThatStopsAnsweringIsGivenUpAfterTheSilence) {
 }
 
 TEST(XcbClipboardRead, AnOwnerThatTricklesItsDataIsGivenUpAtTheDeadline) {
-    // Never silent for long, far from done when the whole read's time is up.
+    // Far from done when the whole read's time is up, and never silent for
+    // as long as the read's patience, however late a busy machine runs the
+    // owner's thread: only the deadline can end the read.
     TXcbConnection connection;
     TOwnerScript script;
     script.Formats = {{"image/png", Png(Noise(300, 300))}};
@@ -170,7 +172,7 @@ TEST(XcbClipboardRead, AnOwnerThatTricklesItsDataIsGivenUpAtTheDeadline) {
     const TFakeSelectionOwner owner(script);
     constexpr std::chrono::milliseconds kWhole{3 * kSilence};
     const auto start = TSteadyClock::now();
-    const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kSilence, nullptr, kWhole);
+    const TClipboardPictureRead read = ReadXcbClipboardPicture(connection, kPatience, nullptr, kWhole);
     EXPECT_EQ(read.Outcome, TOutcome::NoAnswer);
     EXPECT_GE(TSteadyClock::now() - start, kWhole);
 }

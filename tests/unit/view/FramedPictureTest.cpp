@@ -55,20 +55,16 @@ TEST(FramedPicture, ChangedPictureOrSurroundIsFramedAgain) {
 // stays (every new result of a page has the page's size), with a new stamp
 // so that what was drawn from the earlier pixels is not taken for these.
 TEST(FramedPicture, KeptViewReusesItsMemoryAndShowsWhatAFreshViewShows) {
-    struct TShape {
-        int32_t Width;
-        int32_t Height;
-    };
-    const TShape shapes[] = {{1, 1}, {9, 7}, {7, 9}, {64, 3}, {2, 50}, {300, 200}};
+    const TSize shapes[] = {{1, 1}, {9, 7}, {7, 9}, {64, 3}, {2, 50}, {300, 200}};
     for (const TSurround surround : {TSurround::None, TSurround::Dark, TSurround::White}) {
-        for (const TShape& shape : shapes) {
+        for (const TSize& shape : shapes) {
             SCOPED_TRACE(::testing::Message() << "surround " << static_cast<int>(surround) << ", " << shape.Width
                                               << " x " << shape.Height);
             TFramedPicture kept;
             const uint8_t* keptBits = nullptr;
             uint64_t keptStamp = 0;
             // Two pictures of the shape, then one of the shape turned, then the shape again.
-            const TShape run[] = {shape, shape, {shape.Height, shape.Width}, shape};
+            const TSize run[] = {shape, shape, {shape.Height, shape.Width}, shape};
             for (uint32_t step = 0; step < std::size(run); ++step) {
                 const auto picture = test::RandomPicture(run[step].Width, run[step].Height, 20 + step);
                 const TBitmap32& view = kept.View(*picture, surround);
@@ -76,9 +72,7 @@ TEST(FramedPicture, KeptViewReusesItsMemoryAndShowsWhatAFreshViewShows) {
                 EXPECT_TRUE(test::SamePixels(view, fresh.View(*picture, surround))) << "step " << step;
                 EXPECT_TRUE(test::SamePixels(view, *LiterallyFramed(*picture, surround))) << "step " << step;
                 if (surround == TSurround::None) continue;
-                const bool sameSize = step > 0 && run[step].Width == run[step - 1].Width &&
-                                      run[step].Height == run[step - 1].Height;
-                if (sameSize) {
+                if (step > 0 && run[step] == run[step - 1]) {
                     EXPECT_EQ(view.Bits, keptBits) << "step " << step << " framed into fresh memory";
                     EXPECT_NE(view.ChangeStamp(), keptStamp) << "step " << step << " kept the earlier stamp";
                 }
