@@ -7,7 +7,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <span>
-#include <vector>
 
 #include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
@@ -274,30 +273,6 @@ TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {
         dialog.exec();
         EXPECT_EQ(dialog.result(), prCancelled);
     }
-}
-
-// A run ends by hiding the dialog, not by closing it: closing a window
-// destroys its native one, and every run would then create and map a new
-// window on the display. The next run shows the window the last one had.
-TEST(ProgressDialog, EndsARunWithItsWindowKeptForTheNext) {
-    TWindowFixture fixture;
-    TCancelDlg& dialog = *fixture.Form().CancelDlg;
-    std::vector<WId> windowsShown;
-    for (const int result : {prFinished, prCancelled, prFinished}) {
-        QTimer::singleShot(0, &dialog, [&dialog, &windowsShown, result] {
-            windowsShown.push_back(dialog.internalWinId());
-            dialog.done(result);
-        });
-        dialog.setResult(prRunning);
-        dialog.exec();
-        EXPECT_EQ(dialog.result(), result);
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_TRUE(dialog.testAttribute(Qt::WA_WState_Created)) << "the dialog's window was destroyed";
-    }
-    ASSERT_EQ(windowsShown.size(), 3u);
-    EXPECT_NE(windowsShown[0], WId{0});
-    EXPECT_EQ(windowsShown[1], windowsShown[0]);
-    EXPECT_EQ(windowsShown[2], windowsShown[0]);
 }
 
 // Progress texts come after every row, far faster than a screen shows them:

@@ -67,12 +67,7 @@ void TCancelDlg::reject() { done(prCancelled); }
 
 void TCancelDlg::done(int result) {
     ShowPendingText();
-    // QDialog::done closes the dialog's window, and closing a window destroys
-    // its native one: every run would then create, decorate and map a new
-    // window on the display. Hiding ends the modal loop just the same and
-    // keeps it for the next run.
-    setResult(result);
-    hide();
+    QDialog::done(result);
 }
 
 }  // namespace gazou

@@ -36,8 +36,7 @@ public:
 
     // Cancel, Escape and closing the window all mean "cancelled" and nothing else.
     void reject() override;
-    // Ends the modal loop with the last progress text in place; the window
-    // stays created for the next run.
+    // Ends the modal loop with the last progress text in place.
     void done(int result) override;
 
 signals:
