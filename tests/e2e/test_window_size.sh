@@ -2,7 +2,9 @@
 # Under a window manager the main window cannot be shrunk below a page of
 # 320 x 240 pixels, so a result made at the size of the result page is never
 # a thumbnail: with the window shrunk as far as it goes, a 640 x 480 picture
-# gives a result of 320 x 240, and that is what Copy hands out.
+# gives a result of 320 x 240, and that is what Copy hands out. Copy's key
+# comes right after the Make's: under a window manager the window must take
+# its keys again once the progress dialog has gone.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
