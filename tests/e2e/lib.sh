@@ -492,12 +492,13 @@ cursor_now() {
     x_probe cursor-once | cut -d' ' -f2-
 }
 
-# start_cursor_watch NAME: samples the cursor every 20 ms until
-# stop_cursor_watch; the changes go to the artifacts as NAME.cursor.
+# start_cursor_watch NAME [INTERVAL_MS]: samples the cursor every INTERVAL_MS
+# (20 unless given) until stop_cursor_watch; the changes go to the artifacts
+# as NAME.cursor.
 start_cursor_watch() {
     CURSOR_WATCH_LOG=$ARTIFACTS/$1.cursor
     require_x_probe
-    "$E2E_X_PROBE" cursor-watch 20 >"$CURSOR_WATCH_LOG" &
+    "$E2E_X_PROBE" cursor-watch "${2:-20}" >"$CURSOR_WATCH_LOG" &
     CURSOR_WATCH_PID=$!
     SERVER_PIDS+=("$CURSOR_WATCH_PID")
     wait_until "the cursor probe's first sample" test -s "$CURSOR_WATCH_LOG"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The hourglass as the X server shows it: a 24-megapixel photo is opened and
 # turned, and a result of it saved at full size, with the pointer resting on
-# the page, while a probe samples the pointer's cursor every 20 ms. The busy
-# cursor must be on screen while the window is blocked or writes the file,
-# and the ordinary cursor must come back afterwards.
+# the page, while a probe samples the pointer's cursor (every 20 ms, every
+# 5 ms during the save). The busy cursor must be on screen while the window
+# is blocked or writes the file, and the ordinary cursor must come back
+# afterwards.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -78,7 +79,8 @@ expect_busy_span "clockwise turn of a 6000 x 4000 photo"
 
 # 原寸で保存 writes the 24-megapixel result once its progress dialog (whose
 # widgets show the page's cursor) has closed; the busy cursor is on screen
-# while it does.
+# while it does. The write takes some 40 ms on a quick machine, so this watch
+# samples every 5 ms.
 no_progress_dialog() { [[ -z $(titled_windows 'Processing...') ]]; }
 choose_from_menu alt+m n
 wait_until "反転 at page size" no_progress_dialog
@@ -89,7 +91,7 @@ xdotool windowmove --sync "$dialog" $((screen_w - 40)) $((screen_h - 40))
 press "$dialog" ctrl+a
 type_into "$dialog" "$full"
 xdotool mousemove "$pointer_x" "$pointer_y"
-start_cursor_watch busy-full-size
+start_cursor_watch busy-full-size 5
 press "$dialog" Return
 wait_until "the full-size file" readable_picture "$full"
 wait_until "the page's own cursor after the full-size save" cursor_is_idle
