@@ -3,42 +3,29 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <string>
-#include <string_view>
 
 #include "document/ui/ClipboardPicture.h"
 #include "document/ui/XcbClipboardSource.h"
+#include "fuzz/PictureOutcome.h"
 #include "xcb/FakeSelectionOwner.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-// What a read gave: its error, or the picture's size and a hash of its pixels.
-struct TOutcome {
-    std::string Error;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    size_t PixelHash = 0;
-    friend bool operator==(const TOutcome&, const TOutcome&) = default;
-};
-
-TOutcome Outcome(const std::function<std::unique_ptr<gazou::TBitmap32>()>& read) {
-    TOutcome outcome;
+// What a read gave: its error, or the picture's size and pixel hash.
+fuzz::TPictureOutcome Outcome(const std::function<std::unique_ptr<gazou::TBitmap32>()>& read) {
     try {
         const std::unique_ptr<gazou::TBitmap32> picture = read();
-        if (!picture) return outcome;
+        if (!picture) return {};
         if (picture->Empty()) std::abort();
-        outcome.Width = picture->Width;
-        outcome.Height = picture->Height;
-        outcome.PixelHash = std::hash<std::string_view>()(std::string_view(
-            reinterpret_cast<const char*>(picture->Bits),
-            size_t{4} * static_cast<size_t>(picture->Width) * static_cast<size_t>(picture->Height)));
+        return fuzz::OutcomeOf(*picture);
     } catch (const gazou::TBitmapError& error) {
+        fuzz::TPictureOutcome outcome;
         outcome.Error = error.what();
         if (outcome.Error.rfind("Picture too large: ", 0) != 0 && outcome.Error != gazou::kOutOfMemory) std::abort();
+        return outcome;
     }
-    return outcome;
 }
 
 const char* const kFormats[] = {"image/png", "image/bmp", "image/jpeg"};
@@ -59,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TXcbConnection reader;
     if (!reader.Ok()) std::abort();
     const QByteArray content(reinterpret_cast<const char*>(data + 3), static_cast<qsizetype>(size - 3));
-    const TOutcome direct = Outcome([&] { return ReadPictureBytes(content); });
+    const fuzz::TPictureOutcome direct = Outcome([&] { return ReadPictureBytes(content); });
 
     test::TOwnerScript script;
     script.Formats = {{QString::fromLatin1(kFormats[data[0] % std::size(kFormats)]), content}};
@@ -68,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fallsSilent) script.PiecesBeforeStall = data[2];
     const test::TFakeSelectionOwner owner(script);
     TClipboardPictureRead::TOutcome answered = TClipboardPictureRead::TOutcome::NoPicture;
-    const TOutcome read = Outcome([&] {
+    const fuzz::TPictureOutcome read = Outcome([&] {
         // Only an owner that falls silent may be given up: a busy machine
         // cannot change the outcome.
         TClipboardPictureRead result = ReadXcbClipboardPicture(reader, fallsSilent ? 100ms : 60s);

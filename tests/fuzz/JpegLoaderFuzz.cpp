@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "bitmap/Bitmap32.h"
 #include "document/core/UprightJpeg.h"
+#include "fuzz/PictureOutcome.h"
 
 namespace {
 
@@ -69,37 +69,23 @@ void NoteFrameKind(const uint8_t* data, size_t size) {
 }
 
 // The outcome of one decode: the loader's message, or the picture's size
-// and a hash of its pixels (two pictures of up to 2 GiB are not kept at once).
-struct TOutcome {
-    std::string Error;
-    int32_t Width = 0;
-    int32_t Height = 0;
-    size_t PixelHash = 0;
-    friend bool operator==(const TOutcome&, const TOutcome&) = default;
-};
-
-TOutcome Decode(const std::function<void(gazou::TBitmap32&)>& load) {
+// and pixel hash.
+fuzz::TPictureOutcome Decode(const std::function<void(gazou::TBitmap32&)>& load) {
     using namespace gazou;
     TBitmap32 picture;
     picture.SetSize(3, 2, 0x123456);
     const uint64_t before = picture.ChangeStamp();
-    TOutcome outcome;
     try {
         load(picture);
     } catch (const TBitmapError& error) {
+        fuzz::TPictureOutcome outcome;
         outcome.Error = error.what();
         const bool ownError = outcome.Error == "JPEG error" || outcome.Error == kOutOfMemory ||
                               outcome.Error.rfind("Picture too large: ", 0) == 0;
         if (!ownError || picture.ChangeStamp() != before || picture.Width != 3) std::abort();
         return outcome;
     }
-    outcome.Width = picture.Width;
-    outcome.Height = picture.Height;
-    if (!picture.Empty())
-        outcome.PixelHash = std::hash<std::string_view>()(std::string_view(
-            reinterpret_cast<const char*>(picture.Bits), size_t{4} * static_cast<size_t>(picture.Width) *
-                                                             static_cast<size_t>(picture.Height)));
-    return outcome;
+    return fuzz::OutcomeOf(picture);
 }
 
 }  // namespace
@@ -112,7 +98,7 @@ TOutcome Decode(const std::function<void(gazou::TBitmap32&)>& load) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace gazou;
     NoteFrameKind(data, size);
-    const TOutcome fromBytes =
+    const fuzz::TPictureOutcome fromBytes =
         Decode([&](TBitmap32& picture) { DecodeJpegUpright(std::vector<uint8_t>(data, data + size), picture); });
     if (fromBytes.Error.empty() &&
         (size == 0 ? fromBytes.Width != 0 : fromBytes.Width == 0 || !FitsPixelLimit(fromBytes.Width, fromBytes.Height)))
@@ -121,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A file in memory, opened by name as Open opens a file.
     const int file = memfd_create("fuzz.jpg", MFD_CLOEXEC);
     if (file < 0 || ::write(file, data, size) != static_cast<ssize_t>(size)) std::abort();
-    const TOutcome fromFile =
+    const fuzz::TPictureOutcome fromFile =
         Decode([&](TBitmap32& picture) { LoadJpegFileUpright("/proc/self/fd/" + std::to_string(file), picture); });
     ::close(file);
     if (!(fromFile == fromBytes)) std::abort();
