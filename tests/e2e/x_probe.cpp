@@ -7,9 +7,10 @@
 //                                     SIGTERM or SIGINT
 //   x_probe stop-on-map TITLE PID     prints "listening" once it watches the
 //                                     screen, then waits for a top-level
-//                                     window titled TITLE to be mapped, stops
+//                                     window titled TITLE to be mapped (or a
+//                                     window manager's frame around it), stops
 //                                     process PID at once (SIGSTOP) and prints
-//                                     the window's id
+//                                     the titled window's id
 //   x_probe ping WINDOW               returns once the program that owns
 //                                     WINDOW has answered two pings in a row
 //                                     (see Ping below)
@@ -82,6 +83,22 @@ int Usage() {
     return 2;
 }
 
+// The window titled title among window and the windows inside it, or None.
+// A window manager maps its frame, not the program's window, on the root.
+Window TitledWithin(Display* display, Window window, const std::string& title) {
+    if (Title(display, window) == title) return window;
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count) || !children) return None;
+    const std::unique_ptr<Window, XFreeDeleter> owned(children);
+    for (unsigned int i = 0; i < count; ++i) {
+        if (const Window found = TitledWithin(display, children[i], title)) return found;
+    }
+    return None;
+}
+
 int StopOnMap(Display* display, const std::string& title, pid_t pid) {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
@@ -92,12 +109,14 @@ int StopOnMap(Display* display, const std::string& title, pid_t pid) {
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type != MapNotify || Title(display, event.xmap.window) != title) continue;
+        if (event.type != MapNotify) continue;
+        const Window titled = TitledWithin(display, event.xmap.window, title);
+        if (!titled) continue;
         if (kill(pid, SIGSTOP) != 0) {
             std::perror("x_probe: cannot stop the process");
             return 1;
         }
-        std::printf("%lu\n", event.xmap.window);
+        std::printf("%lu\n", titled);
         return 0;
     }
 }

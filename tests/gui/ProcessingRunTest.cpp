@@ -5,8 +5,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <span>
+#include <vector>
 
 #include "bitmap/FitRect.h"
 #include "gui/FakeDialogs.h"
@@ -273,6 +275,52 @@ TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {
         dialog.exec();
         EXPECT_EQ(dialog.result(), prCancelled);
     }
+}
+
+// A run ends by hiding a dialog the display has shown, not by closing it:
+// closing a window destroys its native one, and every run would then create
+// and map a new window on the display. A run over before the display showed
+// its dialog closes it as before (a window manager could still map and focus
+// a window hidden that early).
+TEST(ProgressDialog, KeepsTheWindowOfARunItWasShownInAndClosesItOtherwise) {
+    TWindowFixture fixture;
+    TCancelDlg& dialog = *fixture.Form().CancelDlg;
+    std::vector<WId> windowsShown;
+    for (const int result : {prFinished, prCancelled, prFinished}) {
+        QTimer::singleShot(0, &dialog, [&dialog, &windowsShown, result] {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            windowsShown.push_back(dialog.internalWinId());
+            dialog.done(result);
+        });
+        dialog.setResult(prRunning);
+        dialog.exec();
+        EXPECT_EQ(dialog.result(), result);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(dialog.testAttribute(Qt::WA_WState_Created)) << "the dialog's window was destroyed";
+    }
+    ASSERT_EQ(windowsShown.size(), 3u);
+    EXPECT_NE(windowsShown[0], WId{0});
+    EXPECT_EQ(windowsShown[1], windowsShown[0]);
+    EXPECT_EQ(windowsShown[2], windowsShown[0]);
+
+    // Ended by the run's own start, as a run of No Effect ends: delivered
+    // before the display's first exposure of the dialog is read.
+    dialog.close();
+    ASSERT_FALSE(dialog.testAttribute(Qt::WA_WState_Created));
+    bool exposedAtTheEnd = true;
+    QMetaObject::invokeMethod(
+        &dialog,
+        [&dialog, &exposedAtTheEnd] {
+            exposedAtTheEnd = dialog.windowHandle() && dialog.windowHandle()->isExposed();
+            dialog.done(prFinished);
+        },
+        Qt::QueuedConnection);
+    dialog.setResult(prRunning);
+    dialog.exec();
+    ASSERT_FALSE(exposedAtTheEnd) << "the run ended after the display had shown the dialog";
+    EXPECT_EQ(dialog.result(), prFinished);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_WState_Created)) << "a dialog never shown kept its window";
 }
 
 // Progress texts come after every row, far faster than a screen shows them:

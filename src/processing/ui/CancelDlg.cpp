@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 #include "processing/ui/ProgressDialogLook.h"
 #include "processing/ui/RowEventGate.h"
@@ -67,7 +68,20 @@ void TCancelDlg::reject() { done(prCancelled); }
 
 void TCancelDlg::done(int result) {
     ShowPendingText();
-    QDialog::done(result);
+    // QDialog::done closes the dialog, and closing a window destroys its
+    // native one: the next run would create, decorate and map a new window
+    // on the display. A dialog the display has shown is hidden instead, which
+    // ends the modal loop just the same and keeps its window for the next
+    // run. One not shown yet is closed as before: a window manager may still
+    // map it after it was hidden, and the activation Qt holds back until the
+    // map would then give the focus to a window nobody sees, leaving the main
+    // window deaf to its keys.
+    if (const QWindow* window = windowHandle(); window && window->isExposed()) {
+        setResult(result);
+        hide();
+    } else {
+        QDialog::done(result);
+    }
 }
 
 }  // namespace gazou

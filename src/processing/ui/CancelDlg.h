@@ -36,7 +36,8 @@ public:
 
     // Cancel, Escape and closing the window all mean "cancelled" and nothing else.
     void reject() override;
-    // Ends the modal loop with the last progress text in place.
+    // Ends the modal loop with the last progress text in place; a window on
+    // the screen stays created for the next run.
     void done(int result) override;
 
 signals:
