@@ -148,7 +148,8 @@ bool TForm1::AfterRowOf(int32_t y, int32_t height) {
 }
 
 bool TForm1::RowEventsDue() {
-    return !DisplayWatch || RowEvents.MustRun(TArrivalWatch::Now(), DisplayWatch->LastArrival());
+    return !DisplayWatch ||
+           RowEvents.MustRun(TArrivalWatch::Now(), DisplayWatch->LastArrival(), DisplayWatch->LastDrained());
 }
 
 }  // namespace gazou
