@@ -8,13 +8,26 @@ namespace gazou {
 // Both pages fit and draw their pictures in the screen's device pixels, so a
 // scaled screen shows them at its own resolution.
 
+namespace {
+
+// The page's colour around its picture: the picture covers the rest, so
+// filling it as well would write every pixel of the page twice.
+void FillAroundPicture(TDrawingSurface& canvas, const TRect& client, const TRect& display, TColor colour) {
+    for (const TRect& band : AroundRect(client, display)) {
+        if (band.Width() > 0 && band.Height() > 0) canvas.FillRect(band, colour);
+    }
+}
+
+}  // namespace
+
 void TForm1::PaintBoxSrcPaint() {
     WarmMemoryWhenIdle();
     TDrawingSurface& canvas = PaintBoxSrc->Canvas();
     const TRect client = PaintBoxSrc->DeviceClientRect();
-    canvas.FillRect(client, ColorDialog_BkgColor.Color);
+    const TRect display =
+        SrcBitmap->Empty() ? TRect{} : FitRect(client, TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height});
+    FillAroundPicture(canvas, client, display, ColorDialog_BkgColor.Color);
     if (SrcBitmap->Empty()) return;
-    const TRect display = FitRect(client, TRect{0, 0, SrcBitmap->Width, SrcBitmap->Height});
     SrcBitmap->DrawTo(canvas, display);
     // The frame's own shown flag, not whether its page is in front.
     if (!Shape_CutOut->isHidden()) {
@@ -27,11 +40,10 @@ void TForm1::PaintBoxDstPaint() {
     WarmMemoryWhenIdle();
     TDrawingSurface& canvas = PaintBoxDst->Canvas();
     const TRect client = PaintBoxDst->DeviceClientRect();
-    canvas.FillRect(client, ColorDialog_BkgColor.Color);
-    if (DstBitmap->Empty()) return;
-    const TBitmap32& picture = ViewedPicture();
-    const TRect display = FitRect(client, TRect{0, 0, picture.Width, picture.Height});
-    picture.DrawTo(canvas, display);
+    const TBitmap32* picture = DstBitmap->Empty() ? nullptr : &ViewedPicture();
+    const TRect display = picture ? FitRect(client, TRect{0, 0, picture->Width, picture->Height}) : TRect{};
+    FillAroundPicture(canvas, client, display, ColorDialog_BkgColor.Color);
+    if (picture) picture->DrawTo(canvas, display);
 }
 
 void TForm1::PaintBoxSrcDblClick() {

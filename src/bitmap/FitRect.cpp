@@ -25,4 +25,12 @@ TRect FitRect(const TRect& bounds, const TRect& source) {
             static_cast<int32_t>(top + height)};
 }
 
+std::array<TRect, 4> AroundRect(const TRect& bounds, const TRect& inner) {
+    if (inner.Width() <= 0 || inner.Height() <= 0) return {bounds, TRect{}, TRect{}, TRect{}};
+    return {TRect{bounds.Left, bounds.Top, bounds.Right, inner.Top},
+            TRect{bounds.Left, inner.Bottom, bounds.Right, bounds.Bottom},
+            TRect{bounds.Left, inner.Top, inner.Left, inner.Bottom},
+            TRect{inner.Right, inner.Top, bounds.Right, inner.Bottom}};
+}
+
 }  // namespace gazou

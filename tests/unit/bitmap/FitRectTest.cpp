@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "bitmap/FitRect.h"
 #include "bitmap/Rounding.h"
@@ -70,6 +71,47 @@ TEST(FitRect, FittingItsOwnResultAgainGivesTheSameSize) {
     const TRect fitted = FitRect(box, {0, 0, 1000, 500});
     const TRect again = FitRect(box, {0, 0, fitted.Width(), fitted.Height()});
     EXPECT_EQ(again, fitted);
+}
+
+// Every pixel of the box is covered exactly once by the fitted picture and
+// the bands around it, for pictures wide, tall, exactly fitting, too thin to
+// show and at an odd offset, so a page that fills only the bands leaves no
+// pixel unpainted and paints none twice.
+TEST(AroundRect, TogetherWithTheFittedPictureCoversTheBoxOnce) {
+    const TRect boxes[] = {{0, 0, 12, 9}, {3, -2, 10, 11}, {0, 0, 1, 1}, {-4, -4, 5, 3}};
+    const TRect pictures[] = {{0, 0, 4, 1}, {0, 0, 1, 4}, {0, 0, 12, 9}, {0, 0, 1, 1000}, {0, 0, 1000, 1}, {0, 0, 7, 7}};
+    for (const TRect& box : boxes) {
+        for (const TRect& picture : pictures) {
+            const TRect fitted = FitRect(box, picture);
+            SCOPED_TRACE(::testing::Message() << "box " << ::testing::PrintToString(box) << ", fitted "
+                                              << ::testing::PrintToString(fitted));
+            const std::array<TRect, 4> bands = AroundRect(box, fitted);
+            std::vector<TRect> parts(bands.begin(), bands.end());
+            if (fitted.Width() > 0 && fitted.Height() > 0) parts.push_back(fitted);
+            for (int32_t y = box.Top - 1; y <= box.Bottom; ++y) {
+                for (int32_t x = box.Left - 1; x <= box.Right; ++x) {
+                    int covered = 0;
+                    for (const TRect& part : parts) {
+                        if (part.Width() > 0 && part.Height() > 0 && x >= part.Left && x < part.Right &&
+                            y >= part.Top && y < part.Bottom)
+                            ++covered;
+                    }
+                    const bool inside = x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom;
+                    EXPECT_EQ(covered, inside ? 1 : 0) << "pixel " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(AroundRect, GivesTheBandsAboveBelowLeftAndRight) {
+    const TRect box{0, 0, 585, 391};
+    const auto bands = AroundRect(box, {97, 0, 488, 391});
+    EXPECT_EQ(bands[0], (TRect{0, 0, 585, 0}));
+    EXPECT_EQ(bands[1], (TRect{0, 391, 585, 391}));
+    EXPECT_EQ(bands[2], (TRect{0, 0, 97, 391}));
+    EXPECT_EQ(bands[3], (TRect{488, 0, 585, 391}));
+    EXPECT_EQ(AroundRect(box, {})[0], box) << "no picture: the whole box";
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
