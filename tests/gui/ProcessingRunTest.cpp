@@ -277,14 +277,17 @@ TEST(ProgressDialog, HasItsFixedLayoutAndCancelEscapeAndCloseAllGiveTwo) {
     }
 }
 
-// A run ends by hiding a dialog the display has shown, not by closing it:
-// closing a window destroys its native one, and every run would then create
-// and map a new window on the display. A run over before the display showed
-// its dialog closes it as before (a window manager could still map and focus
-// a window hidden that early).
+// The dialog's window is made with the program, and a run ends by hiding a
+// dialog the display has shown, not by closing it: closing a window destroys
+// its native one, and every run would then create and map a new window on
+// the display. A run over before the display showed its dialog closes it as
+// before (a window manager could still map and focus a window hidden that
+// early).
 TEST(ProgressDialog, KeepsTheWindowOfARunItWasShownInAndClosesItOtherwise) {
     TWindowFixture fixture;
     TCancelDlg& dialog = *fixture.Form().CancelDlg;
+    const WId madeAtStart = dialog.internalWinId();
+    EXPECT_NE(madeAtStart, WId{0}) << "the dialog has no window before its first run";
     std::vector<WId> windowsShown;
     for (const int result : {prFinished, prCancelled, prFinished}) {
         QTimer::singleShot(0, &dialog, [&dialog, &windowsShown, result] {
@@ -299,7 +302,7 @@ TEST(ProgressDialog, KeepsTheWindowOfARunItWasShownInAndClosesItOtherwise) {
         EXPECT_TRUE(dialog.testAttribute(Qt::WA_WState_Created)) << "the dialog's window was destroyed";
     }
     ASSERT_EQ(windowsShown.size(), 3u);
-    EXPECT_NE(windowsShown[0], WId{0});
+    EXPECT_EQ(windowsShown[0], madeAtStart);
     EXPECT_EQ(windowsShown[1], windowsShown[0]);
     EXPECT_EQ(windowsShown[2], windowsShown[0]);
 

@@ -24,6 +24,9 @@ TCancelDlg::TCancelDlg(QWidget* parent)
     PendingTextTimer.setSingleShot(true);
     connect(&PendingTextTimer, &QTimer::timeout, this, &TCancelDlg::ShowPendingText);
     FormCreate();
+    // Its window is made now, while the program starts, so that the first
+    // run only shows it, as every later one does.
+    create();
 }
 
 void TCancelDlg::FormCreate() { SetProgressDialogLook(*this, *CommentLabel, *CancelBtn); }
