@@ -1,6 +1,6 @@
 // Times a key press to the changed picture on an X screen. The key goes in
 // through XTest; the probe then reads a set of screen lines across the area to
-// watch, every two milliseconds, until they have changed and then neither
+// watch, every half millisecond, until they have changed and then neither
 // they nor the processor time of the program's threads have moved for a
 // while: the program is idle and its picture final (work that runs beside
 // the event loop, such as an Open, shows its dialog only after a while). The figure is the time
@@ -35,6 +35,11 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr int kLines = 12;
+// How often the lines are read. A figure lies up to this much above the
+// moment the screen changed, where the reference measures itself, so it is
+// short against a Make of a few milliseconds; a read of the lines costs the
+// X server some tens of microseconds.
+constexpr auto kReadEvery = std::chrono::microseconds(500);
 // Lines unchanged and the program without work this long: the picture is final.
 constexpr auto kSettle = std::chrono::milliseconds(400);
 constexpr auto kLimit = std::chrono::seconds(30);
@@ -163,7 +168,7 @@ int main(int argc, char** argv) {
     long long busy = runningAtPress;
     TClock::time_point busySince = pressed;
     while (true) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(kReadEvery);
         const TClock::time_point now = TClock::now();
         const uint64_t lines = ReadLines(display.get(), root, x, y, width, height);
         schedule.Sample();
