@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "bitmap/FileDescriptor.h"
@@ -91,15 +92,19 @@ TEST(RowEventGate, RunsTheLoopWhenInputMayBePendingOrATimerMayBeDue) {
     }
 }
 
-// Waits, with a budget far beyond any machine's hiccup, until the watch has
-// seen an arrival later than after.
-bool ArrivalAfter(const TArrivalWatch& watch, int64_t after) {
+// Waits until done() holds, with a budget far beyond any machine's hiccup.
+bool EventuallyTrue(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (watch.LastArrival() <= after) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         QThread::msleep(1);
     }
     return true;
+}
+
+// Waits until the watch has seen an arrival later than after.
+bool ArrivalAfter(const TArrivalWatch& watch, int64_t after) {
+    return EventuallyTrue([&] { return watch.LastArrival() > after; });
 }
 
 struct TSocketPair {
@@ -131,15 +136,10 @@ TEST(ArrivalWatch, SeesEveryArrivalEvenWhenNobodyHasReadTheEarlierOnes) {
     EXPECT_EQ(read(pair.Watched.Get(), unread, sizeof unread), 3) << "the watch must not read what it watches";
 }
 
-// Waits, with the same budget, until the watch has found everything read
-// that had arrived by its last arrival.
+// Waits until the watch has found everything read that had arrived by its
+// last arrival.
 bool DrainedAfterArrival(const TArrivalWatch& watch) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (watch.LastDrained() < watch.LastArrival()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QThread::msleep(1);
-    }
-    return true;
+    return EventuallyTrue([&] { return watch.LastDrained() >= watch.LastArrival(); });
 }
 
 // Until the reader has taken all of an arrival, the watch says it is unread,
