@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <chrono>
-#include <functional>
 #include <gtest/gtest.h>
 
 #include "bitmap/FileDescriptor.h"
@@ -92,19 +91,15 @@ TEST(RowEventGate, RunsTheLoopWhenInputMayBePendingOrATimerMayBeDue) {
     }
 }
 
-// Waits until done() holds, with a budget far beyond any machine's hiccup.
-bool EventuallyTrue(const std::function<bool()>& done) {
+// Waits, with a budget far beyond any machine's hiccup, until the watch has
+// seen an arrival later than after.
+bool ArrivalAfter(const TArrivalWatch& watch, int64_t after) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
+    while (watch.LastArrival() <= after) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         QThread::msleep(1);
     }
     return true;
-}
-
-// Waits until the watch has seen an arrival later than after.
-bool ArrivalAfter(const TArrivalWatch& watch, int64_t after) {
-    return EventuallyTrue([&] { return watch.LastArrival() > after; });
 }
 
 struct TSocketPair {
@@ -136,10 +131,15 @@ TEST(ArrivalWatch, SeesEveryArrivalEvenWhenNobodyHasReadTheEarlierOnes) {
     EXPECT_EQ(read(pair.Watched.Get(), unread, sizeof unread), 3) << "the watch must not read what it watches";
 }
 
-// Waits until the watch has found everything read that had arrived by its
-// last arrival.
+// Waits, with the same budget, until the watch has found everything read
+// that had arrived by its last arrival.
 bool DrainedAfterArrival(const TArrivalWatch& watch) {
-    return EventuallyTrue([&] { return watch.LastDrained() >= watch.LastArrival(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (watch.LastDrained() < watch.LastArrival()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 // Until the reader has taken all of an arrival, the watch says it is unread,
