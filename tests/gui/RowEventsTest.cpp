@@ -33,12 +33,7 @@ struct TGateCase {
 
 // Each case is the rows of one run, in order, on a fresh gate.
 TEST(RowEventGate, RunsTheLoopWhenInputMayBePendingOrATimerMayBeDue) {
-    // The reader's queueing time, and a time well inside it.
-    constexpr int64_t kQueueing = TRowEventGate::kQueueingNs;
-    constexpr int64_t kWithin = kQueueing / 4;
-    static_assert(kWithin > 0 && kQueueing < 5 * kMs, "the cases below are written for a short queueing time");
-    constexpr int64_t kArrival = 100 * kMs + 500 * kUs;
-    constexpr int64_t kDrain = 102 * kMs + 900 * kUs;
+    static_assert(TRowEventGate::kQueueingNs == 250 * kUs, "the cases below are written for it");
     const std::vector<TGateCase> cases = {
         {"the first row runs it, quiet rows then skip it until the interval is over",
          {{100 * kMs, kNone, kNone, true},
@@ -55,26 +50,26 @@ TEST(RowEventGate, RunsTheLoopWhenInputMayBePendingOrATimerMayBeDue) {
         {"while the reader has not taken the arrival the loop waits; once it has, every row runs the loop while "
          "it queues",
          {{100 * kMs, kNone, kNone, true},
-          {101 * kMs, kArrival, kNone, true},
-          {101 * kMs + 100 * kUs, kArrival, kNone, false},
-          {102 * kMs, kArrival, 99 * kMs, false},
-          {kDrain + kWithin, kArrival, kDrain, true},
-          {kDrain + 2 * kWithin, kArrival, kDrain, true},
-          {kDrain + kQueueing, kArrival, kDrain, false}}},
+          {101 * kMs, 100 * kMs + 500 * kUs, kNone, true},
+          {101 * kMs + 100 * kUs, 100 * kMs + 500 * kUs, kNone, false},
+          {102 * kMs, 100 * kMs + 500 * kUs, 99 * kMs, false},
+          {103 * kMs, 100 * kMs + 500 * kUs, 102 * kMs + 900 * kUs, true},
+          {103 * kMs + 100 * kUs, 100 * kMs + 500 * kUs, 102 * kMs + 900 * kUs, true},
+          {103 * kMs + 200 * kUs, 100 * kMs + 500 * kUs, 102 * kMs + 900 * kUs, false}}},
         {"a new arrival before the reader took the last one holds the queueing time back",
-         {{99 * kMs + 20 * kUs, 99 * kMs, 99 * kMs + 10 * kUs, true},
-          {99 * kMs + 40 * kUs, 99 * kMs + 30 * kUs, 99 * kMs + 10 * kUs, true},
-          {99 * kMs + 50 * kUs, 99 * kMs + 30 * kUs, 99 * kMs + 10 * kUs, false}}},
+         {{100 * kMs, 99 * kMs, 99 * kMs + 10 * kUs, true},
+          {100 * kMs + 100 * kUs, 100 * kMs + 50 * kUs, 99 * kMs + 10 * kUs, true},
+          {100 * kMs + 150 * kUs, 100 * kMs + 50 * kUs, 99 * kMs + 10 * kUs, false}}},
         {"the reader taking it during a long row runs the loop once after that row",
          {{100 * kMs, kNone, kNone, true},
           {100 * kMs + 100 * kUs, 100 * kMs + 50 * kUs, kNone, true},
-          {101 * kMs + 2 * kQueueing, 100 * kMs + 50 * kUs, 101 * kMs, true},
-          {101 * kMs + 2 * kQueueing + 10 * kUs, 100 * kMs + 50 * kUs, 101 * kMs, false}}},
+          {105 * kMs, 100 * kMs + 50 * kUs, 101 * kMs, true},
+          {105 * kMs + 10 * kUs, 100 * kMs + 50 * kUs, 101 * kMs, false}}},
         {"a watch that gave up waiting for the reader leaves the loop to the interval",
          {{100 * kMs, kNone, kNone, true},
-          {101 * kMs, kArrival, kNone, true},
-          {116 * kMs, kArrival, kNone, false},
-          {117 * kMs, kArrival, kNone, true}}},
+          {101 * kMs, 100 * kMs + 500 * kUs, kNone, true},
+          {116 * kMs, 100 * kMs + 500 * kUs, kNone, false},
+          {117 * kMs, 100 * kMs + 500 * kUs, kNone, true}}},
         {"the interval counts from the last run, whatever made it run",
          {{100 * kMs, kNone, kNone, true},
           {110 * kMs, 109 * kMs, 109 * kMs, true},

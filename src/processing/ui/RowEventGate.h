@@ -32,7 +32,7 @@ inline constexpr int kProgressTextIntervalMs = 16;
 class TRowEventGate {
 public:
     static constexpr int64_t kNoArrival = std::numeric_limits<int64_t>::min();
-    static constexpr int64_t kQueueingNs = 1'000'000;
+    static constexpr int64_t kQueueingNs = 250'000;
     static constexpr int64_t kIntervalNs = int64_t{kProgressTextIntervalMs} * 1'000'000;
 
     // True when the loop must run at now, given the latest arrival the watch
