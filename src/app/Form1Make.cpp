@@ -148,8 +148,7 @@ bool TForm1::AfterRowOf(int32_t y, int32_t height) {
 }
 
 bool TForm1::RowEventsDue() {
-    return !DisplayWatch ||
-           RowEvents.MustRun(TArrivalWatch::Now(), DisplayWatch->LastArrival(), DisplayWatch->LastDrained());
+    return !DisplayWatch || RowEvents.MustRun(TArrivalWatch::Now(), DisplayWatch->LastArrival());
 }
 
 }  // namespace gazou

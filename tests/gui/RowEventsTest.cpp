@@ -16,13 +16,11 @@ namespace gazou::test {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
-constexpr int64_t kUs = 1'000;
 constexpr int64_t kNone = TRowEventGate::kNoArrival;
 
 struct TGateStep {
     int64_t Now;
     int64_t LastArrival;
-    int64_t LastDrained;
     bool MustRun;
 };
 
@@ -33,55 +31,39 @@ struct TGateCase {
 
 // Each case is the rows of one run, in order, on a fresh gate.
 TEST(RowEventGate, RunsTheLoopWhenInputMayBePendingOrATimerMayBeDue) {
-    static_assert(TRowEventGate::kQueueingNs == 250 * kUs, "the cases below are written for it");
     const std::vector<TGateCase> cases = {
         {"the first row runs it, quiet rows then skip it until the interval is over",
-         {{100 * kMs, kNone, kNone, true},
-          {101 * kMs, kNone, kNone, false},
-          {115 * kMs, kNone, kNone, false},
-          {116 * kMs, kNone, kNone, true},
-          {117 * kMs, kNone, kNone, false}}},
+         {{100 * kMs, kNone, true},
+          {101 * kMs, kNone, false},
+          {115 * kMs, kNone, false},
+          {116 * kMs, kNone, true},
+          {117 * kMs, kNone, false}}},
         {"an arrival during a row: the loop runs after that row",
-         {{100 * kMs, kNone, kNone, true}, {101 * kMs, kNone, kNone, false}, {150 * kMs, 101 * kMs + 1, kNone, true}}},
+         {{100 * kMs, kNone, true}, {101 * kMs, kNone, false}, {150 * kMs, 101 * kMs + 1, true}}},
         {"an arrival at the very time of the last run counts as after it",
-         {{100 * kMs, kNone, kNone, true}, {200 * kMs, 100 * kMs, kNone, true}}},
-        {"an arrival already read and queued does not run it again",
-         {{100 * kMs, 50 * kMs, 50 * kMs, true}, {101 * kMs, 50 * kMs, 50 * kMs, false}}},
-        {"while the reader has not taken the arrival the loop waits; once it has, every row runs the loop while "
-         "it queues",
-         {{100 * kMs, kNone, kNone, true},
-          {101 * kMs, 100 * kMs + 500 * kUs, kNone, true},
-          {101 * kMs + 100 * kUs, 100 * kMs + 500 * kUs, kNone, false},
-          {102 * kMs, 100 * kMs + 500 * kUs, 99 * kMs, false},
-          {103 * kMs, 100 * kMs + 500 * kUs, 102 * kMs + 900 * kUs, true},
-          {103 * kMs + 100 * kUs, 100 * kMs + 500 * kUs, 102 * kMs + 900 * kUs, true},
-          {103 * kMs + 200 * kUs, 100 * kMs + 500 * kUs, 102 * kMs + 900 * kUs, false}}},
-        {"a new arrival before the reader took the last one holds the queueing time back",
-         {{100 * kMs, 99 * kMs, 99 * kMs + 10 * kUs, true},
-          {100 * kMs + 100 * kUs, 100 * kMs + 50 * kUs, 99 * kMs + 10 * kUs, true},
-          {100 * kMs + 150 * kUs, 100 * kMs + 50 * kUs, 99 * kMs + 10 * kUs, false}}},
-        {"the reader taking it during a long row runs the loop once after that row",
-         {{100 * kMs, kNone, kNone, true},
-          {100 * kMs + 100 * kUs, 100 * kMs + 50 * kUs, kNone, true},
-          {105 * kMs, 100 * kMs + 50 * kUs, 101 * kMs, true},
-          {105 * kMs + 10 * kUs, 100 * kMs + 50 * kUs, 101 * kMs, false}}},
-        {"a watch that gave up waiting for the reader leaves the loop to the interval",
-         {{100 * kMs, kNone, kNone, true},
-          {101 * kMs, 100 * kMs + 500 * kUs, kNone, true},
-          {116 * kMs, 100 * kMs + 500 * kUs, kNone, false},
-          {117 * kMs, 100 * kMs + 500 * kUs, kNone, true}}},
+         {{100 * kMs, kNone, true}, {200 * kMs, 100 * kMs, true}}},
+        {"an arrival already handled does not run it again once settled",
+         {{100 * kMs, 50 * kMs, true}, {101 * kMs, 50 * kMs, false}}},
+        {"after an arrival every row runs the loop while Qt's reader may still be queueing it",
+         {{100 * kMs, kNone, true},
+          {101 * kMs, 100 * kMs + 500, true},
+          {102 * kMs, 100 * kMs + 500, true},
+          {105 * kMs, 100 * kMs + 500, true},
+          {105 * kMs + 500, 100 * kMs + 500, false},
+          {106 * kMs, 100 * kMs + 500, false}}},
+        {"a new arrival in the settling time extends it",
+         {{100 * kMs, 99 * kMs, true}, {103 * kMs, 102 * kMs, true}, {106 * kMs, 102 * kMs, true},
+          {107 * kMs, 102 * kMs, false}}},
         {"the interval counts from the last run, whatever made it run",
-         {{100 * kMs, kNone, kNone, true},
-          {110 * kMs, 109 * kMs, 109 * kMs, true},
-          {125 * kMs, 109 * kMs, 109 * kMs, false},
-          {126 * kMs, 109 * kMs, 109 * kMs, true}}},
+         {{100 * kMs, kNone, true}, {110 * kMs, 109 * kMs, true}, {125 * kMs, 109 * kMs, false},
+          {126 * kMs, 109 * kMs, true}}},
     };
     for (const TGateCase& testCase : cases) {
         SCOPED_TRACE(testCase.Name);
         TRowEventGate gate;
         for (size_t i = 0; i < testCase.Steps.size(); ++i) {
             const TGateStep& step = testCase.Steps[i];
-            EXPECT_EQ(gate.MustRun(step.Now, step.LastArrival, step.LastDrained), step.MustRun) << "row " << i;
+            EXPECT_EQ(gate.MustRun(step.Now, step.LastArrival), step.MustRun) << "row " << i;
         }
     }
 }
@@ -124,41 +106,6 @@ TEST(ArrivalWatch, SeesEveryArrivalEvenWhenNobodyHasReadTheEarlierOnes) {
     }
     char unread[8];
     EXPECT_EQ(read(pair.Watched.Get(), unread, sizeof unread), 3) << "the watch must not read what it watches";
-}
-
-// Waits, with the same budget, until the watch has found everything read
-// that had arrived by its last arrival.
-bool DrainedAfterArrival(const TArrivalWatch& watch) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (watch.LastDrained() < watch.LastArrival()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-// Until the reader has taken all of an arrival, the watch says it is unread,
-// however long that takes; once the reader has, the watch says so.
-TEST(ArrivalWatch, ReportsWhenTheReaderHasTakenAllThatArrived) {
-    const TSocketPair pair;
-    ASSERT_TRUE(pair.Watched.Valid());
-    const TArrivalWatch watch(pair.Watched.Get());
-    ASSERT_TRUE(watch.Valid());
-    EXPECT_EQ(watch.LastDrained(), kNone);
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        const int64_t before = watch.LastArrival();
-        pair.Send();
-        pair.Send();
-        ASSERT_TRUE(ArrivalAfter(watch, before));
-        EXPECT_LT(watch.LastDrained(), watch.LastArrival()) << "nothing has been read yet";
-        char byte;
-        ASSERT_EQ(read(pair.Watched.Get(), &byte, 1), 1);
-        EXPECT_LT(watch.LastDrained(), watch.LastArrival()) << "one of the two bytes is still unread";
-        ASSERT_EQ(read(pair.Watched.Get(), &byte, 1), 1);
-        ASSERT_TRUE(DrainedAfterArrival(watch));
-        EXPECT_LE(watch.LastDrained(), TArrivalWatch::Now());
-    }
 }
 
 TEST(ArrivalWatch, IsNotValidWithoutADescriptor) {

@@ -2,7 +2,6 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
-#include <sys/ioctl.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -14,9 +13,7 @@
 namespace gazou {
 
 TArrivalWatch::TArrivalWatch(int fd)
-    : Watched(fd),
-      Last(TRowEventGate::kNoArrival),
-      Drained(TRowEventGate::kNoArrival),
+    : Last(TRowEventGate::kNoArrival),
       Epoll(epoll_create1(EPOLL_CLOEXEC)),
       Stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (fd < 0 || !Epoll.Valid() || !Stop.Valid()) return;
@@ -42,11 +39,9 @@ int64_t TArrivalWatch::Now() {
 }
 
 void TArrivalWatch::Run() {
-    bool awaitingDrain = false;
-    const timespec drainPoll{.tv_sec = 0, .tv_nsec = kDrainPollNs};
     for (;;) {
         epoll_event ready[2];
-        const int count = epoll_pwait2(Epoll.Get(), ready, 2, awaitingDrain ? &drainPoll : nullptr, nullptr);
+        const int count = epoll_wait(Epoll.Get(), ready, 2, -1);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return;
         for (int i = 0; i < count; ++i) {
@@ -55,19 +50,8 @@ void TArrivalWatch::Run() {
             // (edge-triggered) and counts as an arrival: the event loop then
             // runs and Qt sees the closed connection.
             Last.store(Now(), std::memory_order_release);
-            awaitingDrain = true;
         }
-        if (awaitingDrain) awaitingDrain = !DrainedOrGivenUp();
     }
-}
-
-bool TArrivalWatch::DrainedOrGivenUp() {
-    int unread = 0;
-    if (ioctl(Watched, FIONREAD, &unread) != 0 || unread <= 0) {
-        Drained.store(Now(), std::memory_order_release);
-        return true;
-    }
-    return Now() - Last.load(std::memory_order_acquire) > kDrainWaitNs;
 }
 
 int DisplayConnectionDescriptor() {

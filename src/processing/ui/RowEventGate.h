@@ -19,26 +19,23 @@ inline constexpr int kProgressTextIntervalMs = 16;
 //
 // - data arrived on the display connection since the loop last ran: a click,
 //   a key or an expose that came in while the row ran is handled after it;
-// - Qt's reader, a thread of its own woken by the same data as the watch,
-//   took the last of it since the loop last ran, and for kQueueingNs after
-//   that: the reader queues what it read a moment after reading it. While
-//   data is still unread the loop has nothing new to find, and a reader
-//   kept off the processor only delays its run, not the events' order;
+// - and for kSettleNs after every arrival: Qt reads the display on a thread
+//   of its own, woken by the same data as the watch, and may queue the event
+//   a moment after the watch saw it; the loop keeps running after every row
+//   until that reader has had its time;
 // - at least every kProgressTextIntervalMs: timers (the held-back progress
-//   text), anything that does not come over the display, and a reader that
-//   took longer than the watch waits for it.
+//   text) and anything that does not come over the display.
 //
 // Times are nanoseconds of one steady clock.
 class TRowEventGate {
 public:
     static constexpr int64_t kNoArrival = std::numeric_limits<int64_t>::min();
-    static constexpr int64_t kQueueingNs = 250'000;
+    static constexpr int64_t kSettleNs = 5'000'000;
     static constexpr int64_t kIntervalNs = int64_t{kProgressTextIntervalMs} * 1'000'000;
 
     // True when the loop must run at now, given the latest arrival the watch
-    // saw and the latest time it found all of it read (kNoArrival: none
-    // yet); a true answer counts as the loop's run.
-    bool MustRun(int64_t now, int64_t lastArrival, int64_t lastDrained);
+    // saw (kNoArrival: none yet); a true answer counts as the loop's run.
+    bool MustRun(int64_t now, int64_t lastArrival);
 
 private:
     int64_t LastRun = kNoArrival;
