@@ -442,6 +442,19 @@ wait_page_shows() {
     wait_until "$1" screen_region_matches "$2" "$SHOWN_X" "$SHOWN_Y" "$SHOWN_W" "$SHOWN_H" "$3" "$SHOWN_LIMIT"
 }
 
+# page_blank_around_shown SHOT: the page is its white colour everywhere outside
+# the place expected_shown computed for its picture: nothing of an earlier
+# picture of another shape is left beside it.
+page_blank_around_shown() {
+    local shot page=$WORK/page-around.png
+    shot=$(screenshot "$1")
+    crop "$shot" "$PAGE_X" "$PAGE_Y" "$PAGE_W" "$PAGE_H" "$page"
+    local left=$((SHOWN_X - PAGE_X)) top=$((SHOWN_Y - PAGE_Y))
+    convert "$page" -fill white \
+        -draw "rectangle $left,$top $((left + SHOWN_W - 1)),$((top + SHOWN_H - 1))" "$page"
+    [[ $(convert "$page" -format '%[fx:minima == 1]' info:) == 1 ]]
+}
+
 # --- The X cursor ----------------------------------------------------------------
 
 # The probe (tests/e2e/x_probe.cpp) comes from CTest's environment.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every command that puts a new picture on the source page shows it there at
 # once, whichever page is in front when it is given: Open through the file
-# dialog, Paste from another program's clipboard, and both quarter turns.
+# dialog, Paste from another program's clipboard, and both quarter turns. A
+# turn that changes the picture's shape leaves the page white beside it.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -42,11 +43,13 @@ wait_page_shows "Open from the result page" source-page-open-from-dst "$WORK/exp
 choose_from_menu alt+e r
 expected_shown "$second" "$WORK/expected.png" -rotate 90
 wait_page_shows "右回転 from the source page" source-page-right "$WORK/expected.png"
+wait_until "the page white beside the upright picture" page_blank_around_shown source-page-right-around
 
 switch_to_result_page source-page-dst-before-left
 choose_from_menu alt+e l
 expected_shown "$second" "$WORK/expected.png"
 wait_page_shows "左回転 from the result page" source-page-left-from-dst "$WORK/expected.png"
+wait_until "the page white above and below the wide picture" page_blank_around_shown source-page-left-from-dst-around
 
 choose_from_menu alt+e l
 expected_shown "$second" "$WORK/expected.png" -rotate -90
