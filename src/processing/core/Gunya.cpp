@@ -1,5 +1,7 @@
 #include "processing/core/Gunya.h"
 
+#include <algorithm>
+
 #include "processing/core/GunyaMap.h"
 #include "processing/core/WorkCopy.h"
 
@@ -20,12 +22,20 @@ void ApplyGunya(TBitmap32& bitmap, const TRowHook& onRow) {
         return;
     }
 
-    // Every pixel is fetched from the copy, so rewritten pixels never feed into later ones.
-    const std::unique_ptr<TBitmap32> workCopy = MakeWorkCopy(bitmap);
+    // Every pixel is fetched from the copy, so rewritten pixels never feed
+    // into later ones. Before row y is written the copy reaches the stored
+    // rows its sources lie in and the row itself (stored row height - 1 - y).
+    // Row 0 is the highest stored row, so from the first row on the copy
+    // reaches up to the top, and only its lowest row is left to find.
+    TWorkCopy workCopy(bitmap);
     TGunyaMapRows map(width, height);
-    const auto* before = reinterpret_cast<const uint32_t*>(workCopy->Bits);
     for (int32_t y = 0; y < height; ++y) {
-        FetchRow(before, map.Row(y), reinterpret_cast<uint32_t*>(bitmap.PixelPtr(0, y)), width);
+        const TGunyaMapRow row = map.Row(y);
+        if (!workCopy.Whole()) {
+            const int32_t written = height - 1 - y;
+            workCopy.Reach(std::min(LowestOffset(row.Offsets, width) / width, written), height - 1);
+        }
+        FetchRow(workCopy.Words(), row, reinterpret_cast<uint32_t*>(bitmap.PixelPtr(0, y)), width);
         bitmap.MarkChanged();
         if (!onRow(y)) return;
     }

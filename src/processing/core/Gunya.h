@@ -5,8 +5,8 @@
 
 namespace gazou {
 
-// Twists bitmap in place, every pixel fetched from a working copy cloned
-// before the first pixel is written.
+// Twists bitmap in place, every pixel fetched from a working copy of the
+// picture as it was before the first pixel is written (TWorkCopy).
 void ApplyGunya(TBitmap32& bitmap, const TRowHook& onRow);
 
 }  // namespace gazou

@@ -290,4 +290,27 @@ void FetchRow(const uint32_t* source, TGunyaMapRow row, uint32_t* out, int32_t w
         FetchRowScalar(source, row, out, width);
 }
 
+int32_t LowestOffsetScalar(const int32_t* offsets, int32_t width) {
+    return *std::min_element(offsets, offsets + width);
+}
+
+__attribute__((target("avx2"))) int32_t LowestOffsetAvx2(const int32_t* offsets, int32_t width) {
+    int32_t x = 0;
+    int32_t lowest = offsets[0];
+    if (width >= 8) {
+        __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets));
+        for (x = 8; x + 8 <= width; x += 8)
+            eight = _mm256_min_epi32(eight, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + x)));
+        alignas(32) int32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), eight);
+        lowest = *std::min_element(lanes, lanes + 8);
+    }
+    for (; x < width; ++x) lowest = std::min(lowest, offsets[x]);
+    return lowest;
+}
+
+int32_t LowestOffset(const int32_t* offsets, int32_t width) {
+    return UseAvx2() ? LowestOffsetAvx2(offsets, width) : LowestOffsetScalar(offsets, width);
+}
+
 }  // namespace gazou

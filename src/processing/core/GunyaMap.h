@@ -94,4 +94,10 @@ void FetchRowAvx2(const uint32_t* source, TGunyaMapRow row, uint32_t* out, int32
 // The fastest variant the processor runs.
 void FetchRow(const uint32_t* source, TGunyaMapRow row, uint32_t* out, int32_t width);
 
+// The smallest of the width (at least 1) offsets of a row, with the
+// instructions of the variant's name; LowestOffset runs the fastest.
+int32_t LowestOffsetScalar(const int32_t* offsets, int32_t width);
+int32_t LowestOffsetAvx2(const int32_t* offsets, int32_t width);
+int32_t LowestOffset(const int32_t* offsets, int32_t width);
+
 }  // namespace gazou

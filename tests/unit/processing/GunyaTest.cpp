@@ -12,6 +12,7 @@
 #include "processing/core/Gunya.h"
 #include "processing/core/GunyaMap.h"
 #include "processing/core/GunyaRules.h"
+#include "processing/core/WorkCopy.h"
 #include "unit/TestPictures.h"
 
 namespace gazou {
@@ -322,6 +323,67 @@ TEST(ApplyGunyaTest, RunsOnSeveralThreadsAtOnceMatchTheLiteralTwist) {
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+}
+
+// The stored row of a picture as words, for comparing rows of two pictures.
+std::vector<uint32_t> StoredRow(const uint32_t* words, int32_t width, int32_t row) {
+    return std::vector<uint32_t>(words + static_cast<ptrdiff_t>(row) * width,
+                                 words + static_cast<ptrdiff_t>(row + 1) * width);
+}
+
+// The work copy holds what the picture was when each row was reached, and
+// rows reached once are not copied again, however the picture changes after:
+// bands reached below, above, with a gap between them, and inside what is
+// held already. Rows are changed right after they are reached, as the effect
+// rewrites them.
+TEST(WorkCopy, HoldsEachRowAsItWasWhenFirstReached) {
+    const std::unique_ptr<TBitmap32> picture = RandomPicture(7, 12, 5);
+    const std::unique_ptr<TBitmap32> original = picture->Clone();
+    const auto* words = reinterpret_cast<uint32_t*>(picture->Bits);
+    const auto* was = reinterpret_cast<const uint32_t*>(original->Bits);
+    TWorkCopy copy(*picture);
+    const struct {
+        int32_t Low, High;
+        bool WholeAfter;
+    } reaches[] = {{9, 11, false}, {9, 11, false}, {6, 8, false}, {2, 3, false}, {4, 10, false}, {0, 0, true}};
+    std::vector<bool> held(12, false);
+    for (const auto& reach : reaches) {
+        SCOPED_TRACE(::testing::Message() << "rows " << reach.Low << " to " << reach.High);
+        copy.Reach(reach.Low, reach.High);
+        for (int32_t row = reach.Low; row <= reach.High; ++row) held[row] = true;
+        // Every row between the lowest and the highest held is held: the band is one piece.
+        const auto first = std::find(held.begin(), held.end(), true);
+        const auto last = std::find(held.rbegin(), held.rend(), true).base();
+        std::fill(first, last, true);
+        for (int32_t row = 0; row < 12; ++row) {
+            if (held[row]) {
+                EXPECT_EQ(StoredRow(copy.Words(), 7, row), StoredRow(was, 7, row)) << "row " << row;
+            }
+        }
+        EXPECT_EQ(copy.Whole(), reach.WholeAfter);
+        // The effect rewrites the rows it reached.
+        for (int32_t row = reach.Low; row <= reach.High; ++row)
+            std::fill_n(const_cast<uint32_t*>(words) + row * 7, 7, 0xDEADBEEFu);
+    }
+}
+
+// Both variants find the smallest offset of rows of every length around the
+// vector width, wherever it lies.
+TEST(GunyaMap, LowestOffsetVariantsFindTheSmallest) {
+    std::mt19937 random(11);
+    for (int32_t width : {1, 2, 7, 8, 9, 15, 16, 17, 31, 1920}) {
+        for (int32_t where : {0, width / 2, width - 1}) {
+            std::vector<int32_t> offsets(static_cast<size_t>(width));
+            for (int32_t& offset : offsets) offset = static_cast<int32_t>(random() % 100000) + 1000;
+            offsets[static_cast<size_t>(where)] = 999;
+            SCOPED_TRACE(::testing::Message() << "width " << width << ", smallest at " << where);
+            EXPECT_EQ(LowestOffsetScalar(offsets.data(), width), 999);
+            if (__builtin_cpu_supports("avx2")) {
+                EXPECT_EQ(LowestOffsetAvx2(offsets.data(), width), 999);
+            }
+            EXPECT_EQ(LowestOffset(offsets.data(), width), 999);
+        }
+    }
 }
 
 }  // namespace
