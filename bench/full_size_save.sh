@@ -44,7 +44,6 @@ mkdir -p "$out/batch"
 start_gazou
 wait_until "the empty page" empty_page_painted full-size-bench-empty
 open_picture "$photo"
-no_progress_dialog() { [[ -z $(titled_windows 'Processing...') ]]; }
 choose_from_menu alt+m r
 wait_until "くっきり at page size" no_progress_dialog
 choose_from_menu alt+v d

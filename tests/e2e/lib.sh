@@ -181,6 +181,11 @@ titled_windows() {
     return 0
 }
 
+# no_progress_dialog: no progress dialog of gazou is on the screen.
+no_progress_dialog() {
+    [[ -z $(titled_windows 'Processing...') ]]
+}
+
 # other_window TITLE: a mapped window with that title that is not the main window.
 other_window() {
     titled_windows "$1" | grep -vx "$MAIN_WINDOW" | head -n 1 || true
@@ -572,7 +577,7 @@ clipboard_stamp() {
 # it is pressed only once the dialog has gone; this is a condition to wait
 # for, not a single step.
 copied_result() {
-    [[ -z $(titled_windows 'Processing...') ]] || return 1
+    no_progress_dialog || return 1
     local before
     before=$(clipboard_stamp)
     press "$MAIN_WINDOW" ctrl+c

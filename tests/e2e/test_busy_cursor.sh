@@ -81,7 +81,6 @@ expect_busy_span "clockwise turn of a 6000 x 4000 photo"
 # widgets show the page's cursor) has closed; the busy cursor is on screen
 # while it does. The write takes some 40 ms on a quick machine, so this watch
 # samples every 5 ms.
-no_progress_dialog() { [[ -z $(titled_windows 'Processing...') ]]; }
 choose_from_menu alt+m n
 wait_until "反転 at page size" no_progress_dialog
 full=$WORK/full.jpg

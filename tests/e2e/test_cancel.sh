@@ -41,10 +41,6 @@ page_settled() {
         [[ $(compare -metric AE "$WORK/$1.png" "$WORK/$1-before.png" null: 2>&1) == 0 ]]
 }
 
-no_progress_dialog() {
-    [[ -z $(titled_windows 'Processing...') ]]
-}
-
 # A whole run of コピーするだけ (Ctrl+P): its dialog may close before it is ever
 # mapped, so the page itself tells when the copy is there.
 expected_shown "$source_jpeg" "$WORK/source-shown.png"

@@ -71,7 +71,6 @@ cut=-1,-1,0.5,0.5
 choose_from_menu alt+m r
 wait_until "くっきり's result on the result page" result_shown_and_copied fullsize-rigid "$WORK/rigid.png"
 choose_from_menu alt+v d
-no_progress_dialog() { [[ -z $(titled_windows 'Processing...') ]]; }
 
 # With a result the Save entries are no longer grey: the two menus differ in
 # their middle rows only, above 終了 and below 開く.

@@ -27,15 +27,6 @@ open_picture "$source_jpeg"
 expected_shown "$source_jpeg" "$WORK/shown.png"
 wait_page_shows "the opened picture" keys-after-dialog-opened "$WORK/shown.png"
 
-no_progress_dialog() {
-    [[ -z $(titled_windows 'Processing...') ]]
-}
-
-# The cancel's message box: a window titled as the program, other than the main one.
-message_box() {
-    other_window "$GAZOU_TITLE"
-}
-
 dialogs=()
 for run in 1 2; do
     stop_gazou_on_map 'Processing...'
